@@ -1,0 +1,40 @@
+#pragma once
+// The lamp output as the main window holds it, swapped for another while the program runs.
+
+#include <functional>
+#include <memory>
+
+#include "config/Configuration.h"
+#include "engine/IPort.h"
+
+namespace korvalen {
+
+/// The port the main window writes to: it hands every call to the output now open, and reopens
+/// one from new settings on request. All its calls come from the window's thread, so a swap never
+/// falls inside a sequence; each output keeps its own thread and its rules.
+class PortCommutable : public IPort {
+public:
+    /// Opens the output that settings describe and starts reaching it (without waiting).
+    using Ouvrir = std::function<std::unique_ptr<IPort>(const ReglagesPort&)>;
+
+    explicit PortCommutable(Ouvrir ouvrir) : ouvrir_(std::move(ouvrir)) {}
+
+    /// Closes the output open so far, then opens the one `reglages` describe. The lamps take the
+    /// outputs at the next write (the next refresh tick while running).
+    void ouvrir(const ReglagesPort& reglages);
+    /// The output now open; null before the first ouvrir().
+    IPort* actuel() const { return actuel_.get(); }
+    const ReglagesPort& reglages() const { return reglages_; }
+
+    void write(std::uint32_t address, std::uint8_t value) override;
+    void niveaux(const ValeursLampes& valeurs) override;
+    void finSequence() override;
+    void reconnecter() override;
+
+private:
+    Ouvrir ouvrir_;
+    std::unique_ptr<IPort> actuel_;
+    ReglagesPort reglages_;
+};
+
+}  // namespace korvalen
