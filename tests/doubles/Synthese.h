@@ -26,56 +26,87 @@ struct Mix {
     std::vector<float> son;
     std::vector<double> kicks;  // onset of each kick, seconds
     std::vector<double> beats;  // the tempo's beats, seconds
+    std::vector<double> snares;  // onset of each snare, seconds
+    std::vector<double> hats;    // onset of each hi-hat, seconds
 };
 
+namespace synthese {
+
+/// The same noise every run: the next value in -1..1 of the generator whose state is `etat`.
+inline double alea(std::uint32_t& etat) {
+    etat = etat * 1664525u + 1013904223u;
+    return static_cast<double>(etat >> 8) / double(1u << 24) * 2.0 - 1.0;
+}
+
+/// Adds `x` times `gain` to sample `n` after `t0` seconds, when the sound is that long.
+inline void ajouter(std::vector<float>& son, double t0, std::size_t n, double x, double gain) {
+    const std::size_t i = static_cast<std::size_t>(t0 * RATE) + n;
+    if (i < son.size()) son[i] += static_cast<float>(x * gain);
+}
+
+}  // namespace synthese
+
+/// A kick at `t0` seconds: a sine falling from 110 Hz to 50 Hz within a few tens of milliseconds,
+/// fading out over 250 ms, peak 0.7 times `gain`.
+inline void ajouterGrosseCaisse(std::vector<float>& son, double t0, double gain = 1.0) {
+    double phase = 0.0;
+    for (std::size_t n = 0; n < static_cast<std::size_t>(0.25 * RATE); ++n) {
+        const double t = static_cast<double>(n) / RATE;
+        phase += 2.0 * std::numbers::pi * (55.0 + 45.0 * std::exp(-t / 0.01)) / RATE;
+        synthese::ajouter(son, t0, n, 0.7 * std::exp(-t / 0.05) * std::sin(phase), gain);
+    }
+}
+
+/// A snare at `t0`: the shell's tone (190 Hz) and the wires' noise, which lies high (differenced,
+/// like the hi-hat's), drawn from the generator `bruit`.
+inline void ajouterCaisseClaire(std::vector<float>& son, double t0, std::uint32_t& bruit, double gain = 1.0) {
+    double precedent = synthese::alea(bruit);
+    for (std::size_t n = 0; n < static_cast<std::size_t>(0.2 * RATE); ++n) {
+        const double t = static_cast<double>(n) / RATE;
+        const double b = synthese::alea(bruit);
+        synthese::ajouter(son, t0, n, std::exp(-t / 0.05) * (0.5 * (b - precedent) / 2 + 0.3 * std::sin(2 * std::numbers::pi * 190 * t)),
+                          gain);
+        precedent = b;
+    }
+}
+
+/// A hi-hat at `t0`: differenced noise, whose energy lies high, as a hi-hat's does.
+inline void ajouterCharleston(std::vector<float>& son, double t0, std::uint32_t& bruit, double gain = 1.0) {
+    double precedent = synthese::alea(bruit);
+    for (std::size_t n = 0; n < static_cast<std::size_t>(0.05 * RATE); ++n) {
+        const double b = synthese::alea(bruit);
+        synthese::ajouter(son, t0, n, 0.15 * std::exp(-(static_cast<double>(n) / RATE) / 0.015) * (b - precedent) / 2, gain);
+        precedent = b;
+    }
+}
+
+/// A held A major chord (220, 277 and 330 Hz) over the whole of `son`.
+inline void ajouterAccord(std::vector<float>& son, double gain = 1.0) {
+    for (const double hz : {220.0, 277.18, 329.63}) {
+        for (std::size_t n = 0; n < son.size(); ++n) {
+            synthese::ajouter(son, 0, n, 0.12 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / RATE), gain);
+        }
+    }
+}
+
 inline Mix mixBatterie(double bpm, double secondes, const std::vector<double>& kicks, double gain = 1.0) {
-    Mix m{std::vector<float>(static_cast<std::size_t>(secondes * RATE), 0.0f), kicks, {}};
+    Mix m{std::vector<float>(static_cast<std::size_t>(secondes * RATE), 0.0f), kicks, {}, {}, {}};
     const double beat = 60.0 / bpm;
     for (double t = 0.1; t < secondes; t += beat) m.beats.push_back(t);
     std::uint32_t bruit = 12345;  // the same noise every run
-    auto alea = [&bruit] {
-        bruit = bruit * 1664525u + 1013904223u;
-        return static_cast<double>(bruit >> 8) / double(1u << 24) * 2.0 - 1.0;
-    };
-    auto ajouter = [&](double t0, std::size_t n, double x) {
-        const std::size_t i = static_cast<std::size_t>(t0 * RATE) + n;
-        if (i < m.son.size()) m.son[i] += static_cast<float>(x * gain);
-    };
-    const double pi = std::numbers::pi;
-    for (const double t0 : kicks) {
-        // A sine falling from 110 Hz to 50 Hz within a few tens of milliseconds, fading out over 250 ms.
-        double phase = 0.0;
-        for (std::size_t n = 0; n < static_cast<std::size_t>(0.25 * RATE); ++n) {
-            const double t = static_cast<double>(n) / RATE;
-            phase += 2.0 * pi * (55.0 + 45.0 * std::exp(-t / 0.01)) / RATE;
-            ajouter(t0, n, 0.7 * std::exp(-t / 0.05) * std::sin(phase));
-        }
-    }
+    for (const double t0 : kicks) ajouterGrosseCaisse(m.son, t0, gain);
     for (const double t0 : m.beats) {
         bool kick = false;
         for (const double k : kicks) kick = kick || std::abs(k - t0) < 0.05;
         if (kick) continue;
-        // The shell's tone and the wires' noise, which lies high (differenced, like the hi-hat's).
-        double precedent = alea();
-        for (std::size_t n = 0; n < static_cast<std::size_t>(0.2 * RATE); ++n) {
-            const double t = static_cast<double>(n) / RATE;
-            const double b = alea();
-            ajouter(t0, n, std::exp(-t / 0.05) * (0.5 * (b - precedent) / 2 + 0.3 * std::sin(2 * pi * 190 * t)));
-            precedent = b;
-        }
+        ajouterCaisseClaire(m.son, t0, bruit, gain);
+        m.snares.push_back(t0);
     }
     for (double t0 = 0.1; t0 < secondes; t0 += beat / 2) {
-        // Differenced noise: the energy lies high, as a hi-hat's does.
-        double precedent = alea();
-        for (std::size_t n = 0; n < static_cast<std::size_t>(0.05 * RATE); ++n) {
-            const double b = alea();
-            ajouter(t0, n, 0.15 * std::exp(-(static_cast<double>(n) / RATE) / 0.015) * (b - precedent) / 2);
-            precedent = b;
-        }
+        ajouterCharleston(m.son, t0, bruit, gain);
+        m.hats.push_back(t0);
     }
-    for (const double hz : {220.0, 277.18, 329.63}) {
-        for (std::size_t n = 0; n < m.son.size(); ++n) ajouter(0, n, 0.12 * std::sin(2 * pi * hz * static_cast<double>(n) / RATE));
-    }
+    ajouterAccord(m.son, gain);
     return m;
 }
 
