@@ -1,6 +1,13 @@
 #include "audio/AnneauSon.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
 
 namespace korvalen {
 
@@ -73,6 +80,84 @@ void AnneauSon::copierAvant(std::uint64_t fin, float* dest, std::size_t n) const
     const std::size_t manque = fin >= n ? 0 : static_cast<std::size_t>(n - fin);
     std::fill(dest, dest + manque, 0.0f);
     copier(de, dest + manque, n - manque);
+}
+
+namespace {
+
+// The futex calls themselves: a wake never blocks, a wait sleeps until the word changes, a wake
+// comes or the time passes.
+void reveillerMot(std::atomic<std::uint32_t>& mot) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mot), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void dormirSurMot(std::atomic<std::uint32_t>& mot, std::uint32_t vu, std::chrono::steady_clock::duration pour) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(pour).count();
+    if (ns <= 0) return;
+    timespec t{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mot), FUTEX_WAIT_PRIVATE, vu, &t, nullptr, 0);
+}
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+
+}  // namespace
+
+void AnneauSon::estampiller(std::chrono::steady_clock::time_point instant) {
+    if (ecriture_.exchange(true, std::memory_order_acquire)) return;  // a writer held up past its stream
+    const std::uint64_t total = total_.load(std::memory_order_relaxed);
+    const std::uint64_t n = nbEstampilles_.load(std::memory_order_relaxed);
+    Case& c = estampilles_[n % NB_ESTAMPILLES];
+    const std::uint64_t seq = c.sequence.load(std::memory_order_relaxed);
+    c.sequence.store(seq + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    c.total.store(total, std::memory_order_relaxed);
+    c.instant.store(instant.time_since_epoch().count(), std::memory_order_relaxed);
+    c.sequence.store(seq + 2, std::memory_order_release);
+    nbEstampilles_.store(n + 1, std::memory_order_release);
+    ecriture_.store(false, std::memory_order_release);
+    // A waiter whose total has come is woken once: it asks again for its next wait. The fence
+    // pairs with the waiter's: either it sees the new total, or this sees its threshold.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (Reveil& r : reveils_) {
+        std::uint64_t seuil = r.seuil.load(std::memory_order_acquire);
+        if (total < seuil || !r.seuil.compare_exchange_strong(seuil, UINT64_MAX, std::memory_order_acq_rel)) continue;
+        r.mot.fetch_add(1, std::memory_order_release);
+        reveillerMot(r.mot);
+    }
+}
+
+EstampilleSon AnneauSon::derniereEstampille() const {
+    for (;;) {
+        const std::uint64_t n = nbEstampilles_.load(std::memory_order_acquire);
+        if (n == 0) return {};
+        const Case& c = estampilles_[(n - 1) % NB_ESTAMPILLES];
+        const std::uint64_t avant = c.sequence.load(std::memory_order_acquire);
+        const std::uint64_t total = c.total.load(std::memory_order_relaxed);
+        const std::int64_t instant = c.instant.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        // Torn (written meanwhile) or already a newer stamp's: read again.
+        if (avant % 2 != 0 || c.sequence.load(std::memory_order_relaxed) != avant ||
+            nbEstampilles_.load(std::memory_order_acquire) != n) {
+            continue;
+        }
+        return {total, std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(instant)), n};
+    }
+}
+
+bool AnneauSon::attendre(Attente qui, std::uint64_t seuil, std::chrono::steady_clock::time_point limite) {
+    Reveil& r = reveils_[static_cast<std::size_t>(qui)];
+    const std::uint32_t vu = r.mot.load(std::memory_order_acquire);
+    r.seuil.store(seuil, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Sound that came before the wait was asked for ends it at once.
+    if (total() < seuil) dormirSurMot(r.mot, vu, limite - std::chrono::steady_clock::now());
+    r.seuil.store(UINT64_MAX, std::memory_order_seq_cst);
+    return total() >= seuil;
+}
+
+void AnneauSon::reveiller(Attente qui) {
+    Reveil& r = reveils_[static_cast<std::size_t>(qui)];
+    r.mot.fetch_add(1, std::memory_order_release);
+    reveillerMot(r.mot);
 }
 
 }  // namespace korvalen

@@ -2,12 +2,24 @@
 // The last few hundred milliseconds of captured sound, for measurements that look further back
 // than one capture.
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace korvalen {
+
+/// When a block of sound came: how many samples the ring held once it was in, and the moment
+/// (steady clock) the capture handed it over. Every part takes the sound's time from these.
+struct EstampilleSon {
+    std::uint64_t total = 0;
+    std::chrono::steady_clock::time_point instant{};
+    /// Counts the stamps of the ring from 1; 0 for none.
+    std::uint64_t numero = 0;
+};
 
 /// Ring of the newest samples at the capture rate, as floats in -1..1. One writer, the capture
 /// layer's callback, publishes without a lock or a system call; the readers (the window's thread,
@@ -18,6 +30,7 @@ class AnneauSon {
     static_assert(std::atomic<float>::is_always_lock_free);
     static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
     static_assert(std::atomic<bool>::is_always_lock_free);
+    static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 public:
     /// 8192 samples: 743 ms at 11025 Hz.
@@ -42,10 +55,47 @@ public:
     /// Forgets the sound: a new run does not measure the last one.
     void vider() { debut_.store(total(), std::memory_order_release); }
 
+    /// The capture's callback, once a block is in: the ring's total now came at `instant`. Wakes
+    /// the readers whose wait it ends. No lock, no allocation; the one system call is the wake of
+    /// a reader that sleeps (a futex wake, which never blocks).
+    void estampiller(std::chrono::steady_clock::time_point instant);
+    /// ecrire() then estampiller(): a block that came at `instant`.
+    void livrer(const float* echantillons, std::size_t n, std::chrono::steady_clock::time_point instant) {
+        ecrire(echantillons, n);
+        estampiller(instant);
+    }
+    /// The newest stamp; numero 0 when none was made.
+    EstampilleSon derniereEstampille() const;
+
+    /// Who waits for the sound: each has its own wake, so that one's wait never ends another's.
+    enum class Attente { Analyse, Tick };
+    /// Until the ring holds `seuil` samples, or until `limite`, or until reveiller(): true when the
+    /// ring holds them. The waiter sleeps without looking at the clock meanwhile.
+    bool attendre(Attente qui, std::uint64_t seuil, std::chrono::steady_clock::time_point limite);
+    /// Ends the wait of `qui` now (a reader asked to end).
+    void reveiller(Attente qui);
+
 private:
     /// Copies samples [de, de + n) as far as they are held; false when the writer overwrote some
     /// of them during the copy (those are zeros then).
     bool copier(std::uint64_t de, float* dest, std::size_t n) const;
+
+    /// One waiter: the total it waits for (none: UINT64_MAX) and the word its futex sleeps on.
+    struct Reveil {
+        std::atomic<std::uint64_t> seuil{UINT64_MAX};
+        std::atomic<std::uint32_t> mot{0};
+    };
+    static constexpr std::size_t NB_ESTAMPILLES = 16;
+    /// A stamp under a sequence lock: the writer never waits, a reader retries a torn read.
+    struct Case {
+        std::atomic<std::uint64_t> sequence{0};  // odd while written
+        std::atomic<std::uint64_t> total{0};
+        std::atomic<std::int64_t> instant{0};  // steady clock, in its own ticks
+    };
+
+    std::array<Reveil, 2> reveils_{};
+    std::array<Case, NB_ESTAMPILLES> estampilles_{};
+    std::atomic<std::uint64_t> nbEstampilles_{0};
 
     std::size_t capacite_;
     std::unique_ptr<std::atomic<float>[]> echantillons_;

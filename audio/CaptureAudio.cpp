@@ -16,7 +16,64 @@ CaptureAudio::CaptureAudio(IAudioInput& entree, std::chrono::milliseconds attent
     entree_.brancherAnneau(anneau_);
 }
 
-CaptureAudio::~CaptureAudio() { entree_.brancherAnneau(nullptr); }
+CaptureAudio::~CaptureAudio() {
+    if (guetteur_.joinable()) {
+        {
+            const std::lock_guard l(mGuet_);
+            guetFin_ = true;
+        }
+        guet_.notify_all();
+        anneau_->reveiller(AnneauSon::Attente::Tick);
+        guetteur_.join();
+    }
+    entree_.brancherAnneau(nullptr);
+}
+
+void CaptureAudio::prevenir(std::function<void()> arrivee) {
+    arrivee_ = std::move(arrivee);
+    // A thread that cannot be made throws: the caller looks again at the bound only.
+    if (!guetteur_.joinable()) guetteur_ = std::thread([this] { guetter(); });
+}
+
+void CaptureAudio::guetterArrivee() {
+    if (!guetteur_.joinable()) return;
+    {
+        const std::lock_guard l(mGuet_);
+        ++guetDemande_;
+        // A capture whose samples are all stamped but not yet there waits for the next block.
+        guetSeuil_ = std::max(seuilDemande_, anneau_->total() + 1);
+        // The device stamps in the steady clock's time.
+        guetLimite_ = std::chrono::steady_clock::now() + (limite_ - horloge_());
+    }
+    guet_.notify_all();
+}
+
+void CaptureAudio::oublierArrivee() {
+    if (!guetteur_.joinable()) return;
+    {
+        const std::lock_guard l(mGuet_);
+        ++guetDemande_;
+        guetFait_ = guetDemande_;
+    }
+    anneau_->reveiller(AnneauSon::Attente::Tick);
+}
+
+void CaptureAudio::guetter() {
+    std::unique_lock l(mGuet_);
+    for (;;) {
+        guet_.wait(l, [this] { return guetFin_ || guetFait_ != guetDemande_; });
+        if (guetFin_) return;
+        const unsigned demande = guetFait_ = guetDemande_;
+        const std::uint64_t seuil = guetSeuil_;
+        const auto limite = guetLimite_;
+        l.unlock();
+        anneau_->attendre(AnneauSon::Attente::Tick, seuil, limite);
+        l.lock();
+        // A wait given up or asked again meanwhile tells nothing.
+        if (guetFin_) return;
+        if (demande == guetDemande_ && arrivee_) arrivee_();
+    }
+}
 
 int echantillonsParBloc(int periodeMs, const ReglagesAnalyse& analyse) {
     // The bands measure each block as it comes: a block held back until it makes a fixed size
@@ -52,6 +109,7 @@ void CaptureAudio::demanderCapture() {
     const milliseconds attente =
         demarrage_ ? std::min(attenteMax_, std::chrono::ceil<milliseconds>(finDemarrage_ - maintenant)) : attenteMax_;
     limite_ = maintenant + attente;
+    seuilDemande_ = anneau_->total() + ECHANTILLONS_CAPTURE;
     entree_.demanderCapture();
 }
 
@@ -82,17 +140,6 @@ CaptureResult CaptureAudio::CaptureLevels(Variables& v) {
         if (const std::optional<CaptureResult> r = releverCapture(v)) return *r;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-}
-
-std::chrono::milliseconds CaptureAudio::prochainRegard() const {
-    using std::chrono::milliseconds;
-    // The samples asked for come with the device's blocks, at moments only the device knows: a
-    // block of a capture's size may fill the request at once, so it is looked for every
-    // millisecond (the lamps lose no time); larger blocks every sixth of a block, so that a long
-    // period wakes the thread a few times a tick.
-    const auto reste = std::chrono::ceil<milliseconds>(limite_ - horloge_());
-    const milliseconds pas(std::max(1, bloc_ * 1000 / FREQUENCE_CAPTURE / 6));
-    return std::max(milliseconds(1), std::min(pas, reste));
 }
 
 void CaptureAudio::CloseDevice() {

@@ -2,9 +2,12 @@
 // The capture state that the main window owns: the device in use and the 111-byte buffer.
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "audio/AnalyseSon.h"
 #include "audio/AnneauSon.h"
@@ -49,8 +52,15 @@ public:
     /// it into `v`; nothing while it is still to come.
     void demanderCapture();
     std::optional<CaptureResult> releverCapture(Variables& v);
-    /// When to look again for the capture asked for.
-    std::chrono::milliseconds prochainRegard() const;
+    /// Who is told, on a thread of this capture's own, when the samples asked for have come or
+    /// the capture's bound has passed; then releverCapture() has something (or nothing: look again).
+    /// Set once, before the captures; nothing stops the telling but the capture's end.
+    void prevenir(std::function<void()> arrivee);
+    /// After a releverCapture() that had nothing: tells prevenir()'s callee once the device has
+    /// stamped more sound, enough for the capture asked for, or once its bound passes.
+    void guetterArrivee();
+    /// A capture given up (the card closes): nothing more is told for it.
+    void oublierArrivee();
     /// Stops and closes the device, blocking for the capture bound at most; harmless when none is open.
     void CloseDevice();
     bool ouvert() const;
@@ -71,6 +81,18 @@ private:
     int bloc_ = ECHANTILLONS_CAPTURE;
     std::chrono::steady_clock::time_point limite_{};  // the bound of the capture asked for
     std::chrono::steady_clock::time_point finDemarrage_{};
+    std::uint64_t seuilDemande_ = 0;  // the ring's total once the capture asked for is in
+
+    // The thread that waits for the device's stamps in the window's place.
+    void guetter();
+    std::function<void()> arrivee_;
+    std::mutex mGuet_;
+    std::condition_variable guet_;
+    bool guetFin_ = false;
+    unsigned guetDemande_ = 0, guetFait_ = 0;  // the waits asked for and those begun
+    std::uint64_t guetSeuil_ = 0;
+    std::chrono::steady_clock::time_point guetLimite_{};
+    std::thread guetteur_;
 };
 
 }  // namespace korvalen

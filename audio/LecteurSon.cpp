@@ -2,6 +2,11 @@
 
 #include <pthread.h>
 
+#if defined(__SSE__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 
@@ -12,9 +17,18 @@ namespace korvalen {
 
 namespace {
 using Horloge = std::chrono::steady_clock;
-// Blocks come whole at moments only the device knows: past the time a hop was due, the reader
-// looks again after 1, 2, 4.. ms, never more than this apart.
-constexpr std::chrono::milliseconds RELANCE_MAX{8};
+
+// Subnormal floats (a filter's tail in digital silence, 1e-40 and below) count as zero here.
+void sansSousNormaux() {
+#if defined(__SSE__)
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+#elif defined(__aarch64__)
+    std::uint64_t fpcr = 0;
+    asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+    asm volatile("msr fpcr, %0" : : "r"(fpcr | (std::uint64_t{1} << 24)));
+#endif
+}
 }  // namespace
 
 LecteurSon::LecteurSon(AnneauSon& anneau, double frequence, const ReglagesAnalyse& reglages, Rappel surLecture)
@@ -27,70 +41,47 @@ LecteurSon::LecteurSon(AnneauSon& anneau, double frequence, const ReglagesAnalys
 }
 
 LecteurSon::~LecteurSon() {
-    {
-        const std::lock_guard l(m_);
-        fin_ = true;
-    }
-    reveil_.notify_all();
+    fin_.store(true, std::memory_order_release);
+    anneau_.reveiller(AnneauSon::Attente::Analyse);
     fil_.join();
-}
-
-bool LecteurSon::dormir(Horloge::time_point quand) {
-    std::unique_lock l(m_);
-    reveil_.wait_until(l, quand, [this] { return fin_; });
-    return !fin_;
 }
 
 void LecteurSon::boucle(std::uint64_t position) {
     pthread_setname_np(pthread_self(), "analyse");  // seen in top and /proc, to tell the threads apart
+    sansSousNormaux();
     std::vector<float> pas(PAS);
     std::vector<float> fenetre(MesureBandes::FENETRE);
     // The ring's position of the detector's first sample: its beats are counted from there.
     std::uint64_t origineDetecteur = position;
     // Where the bands have followed the sound to: they hear every sample, as their filters want.
     std::uint64_t bandesA = position;
-    // The last moment the ring was seen to grow, its total then and by how much: when the next hop,
-    // or with the bands the next block, is due.
-    std::uint64_t totalVu = anneau_.total(), bloc = PAS;
-    Horloge::time_point vuA = Horloge::now(), dernierSon = vuA;
-    std::chrono::milliseconds relance{1};
+    std::uint64_t totalVu = anneau_.total();
+    Horloge::time_point dernierSon = Horloge::now();
     bool silenceDit = false;
-    for (;;) {
+    while (!fin_.load(std::memory_order_acquire)) {
         const std::uint64_t total = anneau_.total();
         const Horloge::time_point maintenant = Horloge::now();
         if (total != totalVu) {
-            bloc = std::clamp<std::uint64_t>(total - totalVu, 1, PAS);
             totalVu = total;
-            vuA = maintenant;
+            dernierSon = maintenant;
+            silenceDit = false;
         }
-        // The bands take each block as it comes; the beat tracker waits for whole hops.
-        const bool bandesNeuves = reglages_.bandes && total > bandesA;
+        // The bands take each block as it comes (tiny ones gathered); the beat tracker waits for whole hops.
+        const std::uint64_t seuilBandes = bandesA + RASSEMBLER;
+        const bool bandesNeuves = reglages_.bandes && total >= seuilBandes;
         if (total < position + PAS && !bandesNeuves) {
             if (!silenceDit && maintenant - dernierSon >= SILENCE) {
                 silenceDit = true;
                 LectureSon l;
                 l.silence = true;
                 l.total = total;
-                l.instant = maintenant;
                 surLecture_(l);
             }
-            // Due when the missing samples have had time to come at the sound's rate (with the bands,
-            // as soon as a block like the last one has); past that, again a little later each
-            // time, until the device's block arrives.
-            const std::uint64_t attendus = reglages_.bandes ? std::min(bloc, position + PAS - total) : position + PAS - total;
-            const auto manque = std::chrono::duration_cast<Horloge::duration>(
-                std::chrono::duration<double>(static_cast<double>(attendus) / frequence_));
-            Horloge::time_point du = vuA + manque;
-            if (du <= maintenant) {
-                du = maintenant + relance;
-                relance = std::min(relance * 2, RELANCE_MAX);
-            }
-            if (!dormir(du)) return;
+            // Asleep until the callback stamps the sound waited for, or until the silence is due.
+            const std::uint64_t seuil = reglages_.bandes ? std::min(position + PAS, seuilBandes) : position + PAS;
+            anneau_.attendre(AnneauSon::Attente::Analyse, seuil, (silenceDit ? maintenant : dernierSon) + SILENCE);
             continue;
         }
-        relance = std::chrono::milliseconds(1);
-        dernierSon = maintenant;
-        silenceDit = false;
         // Sound the ring no longer holds is gone: the reader starts again from the oldest it holds,
         // and the beats are tracked afresh from there, as for a new song.
         if (const std::uint64_t ancien = anneau_.plusAncien(); position < ancien) {
@@ -116,7 +107,7 @@ void LecteurSon::boucle(std::uint64_t position) {
             l.battement = b;
         }
         if (musiqueAvant && !detecteur_->musique()) l.finMusique = true;
-        if (reglages_.bandes) {
+        if (bandesNeuves) {
             // Every sample the ring holds, not only whole hops: a block that ends past a hop's end
             // is measured as soon as it comes.
             const double secondes = static_cast<double>(total - bandesA) / frequence_;
@@ -132,16 +123,11 @@ void LecteurSon::boucle(std::uint64_t position) {
             bandesA = total;
         }
         if (l.niveaux || l.battement || l.finMusique) {
-            // The present is the newest sample in the ring, not the hop just read.
-            l.total = anneau_.total();
-            l.instant = Horloge::now();
-            {
-                const std::lock_guard verrou(m_);
-                if (fin_) return;
-            }
+            l.total = total;
+            if (fin_.load(std::memory_order_acquire)) return;
             surLecture_(l);
         }
-        anneau_.marquerLu(position);
+        anneau_.marquerLu(std::max(position, reglages_.bandes ? bandesA : position));
     }
 }
 

@@ -4,11 +4,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -33,15 +31,16 @@ struct LectureSon {
     std::optional<BattementPrevu> battement;              // the newest beat heard
     bool finMusique = false;  // the music gave way to a pause's hiss or a room's noise
     bool silence = false;     // the device has delivered nothing for LecteurSon::SILENCE
-    /// The newest sample in the ring when it was read, and when that was: the sound's present.
+    /// The newest sample in the ring when it was read.
     std::uint64_t total = 0;
-    std::chrono::steady_clock::time_point instant{};
 };
 
 /// Reads the ring on a thread of its own, one hop of PAS samples at a time for the beats and each
 /// block as it comes for the bands, and hands what it finds to `surLecture` on that thread: the
-/// caller posts it to wherever the lamps are driven. It sleeps until the next hop (with the bands,
-/// the next block) is due by the sound's rate. After a stall the bands hear up to
+/// caller posts it to wherever the lamps are driven. It sleeps until the capture's callback stamps
+/// the sound it waits for: the next hop, or with the bands the next block (blocks shorter than
+/// RASSEMBLER gathered first). Its thread computes with subnormal floats flushed to zero: the
+/// filters' tails in digital silence would otherwise cost dearly on some processors. After a stall the bands hear up to
 /// MesureBandes::FENETRE of the newest samples (past that, only those, as after silence), the beat
 /// tracker still hears every hop the ring holds (it follows the music's flow), and one finding is
 /// told for all of them: the newest levels and beat.
@@ -49,6 +48,9 @@ class LecteurSon {
 public:
     /// 128 samples: 11.6 ms at 11025 Hz.
     static constexpr std::size_t PAS = DetecteurBattements::PAS;
+    /// The bands measure no fewer samples at once than this (1.5 ms): a device's tiny blocks
+    /// would otherwise wake the thread at each.
+    static constexpr std::size_t RASSEMBLER = 17;
     /// How long without any sound before it is told: the time a device just started may take to
     /// deliver, and a capture's bound after it.
     static constexpr std::chrono::milliseconds SILENCE{2250};
@@ -67,8 +69,6 @@ public:
 
 private:
     void boucle(std::uint64_t position);
-    /// Sleeps until `quand` or until asked to end; false when asked to end.
-    bool dormir(std::chrono::steady_clock::time_point quand);
 
     AnneauSon& anneau_;
     double frequence_;
@@ -76,9 +76,7 @@ private:
     Rappel surLecture_;
     AnalyseSon analyse_;
     std::unique_ptr<DetecteurBattements> detecteur_;
-    std::mutex m_;
-    std::condition_variable reveil_;
-    bool fin_ = false;
+    std::atomic<bool> fin_{false};
     std::thread fil_;
 };
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "audio/AnneauSon.h"
 #include "audio/DansLeDelai.h"
@@ -362,18 +363,22 @@ struct PortAudioInput::Stream {
         session.fluxOuvert(-1);
     }
 
-    // Runs on PortAudio's thread: no lock, no allocation, no system call. `dansRappel` tells the
-    // window's thread when it may take the ring away or reuse the request.
+    // Runs on PortAudio's thread: no lock, no allocation, no blocking call. `dansRappel` tells the
+    // window's thread when it may take the ring away or reuse the request. Each block is stamped
+    // with the moment it came, once it is all in the ring.
     static int callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
                         PaStreamCallbackFlags, void* user) {
         auto* s = static_cast<Stream*>(user);
         if (input == nullptr) return paContinue;
+        const auto arrivee = std::chrono::steady_clock::now();
         s->dansRappel.store(true, std::memory_order_seq_cst);
+        s->anneauRappel = s->ring.load(std::memory_order_seq_cst);
         if (s->format.resample) {
             s->convert(static_cast<const float*>(input), frames);
         } else {
             s->narrow(static_cast<const std::int16_t*>(input), frames);
         }
+        if (s->anneauRappel != nullptr) s->anneauRappel->estampiller(arrivee);
         s->dansRappel.store(false, std::memory_order_release);
         return paContinue;
     }
@@ -409,7 +414,7 @@ struct PortAudioInput::Stream {
     }
 
     void deliver(const std::uint8_t* samples, const float* full, unsigned long count) {
-        if (AnneauSon* r = ring.load(std::memory_order_seq_cst)) r->ecrire(full, count);
+        if (anneauRappel != nullptr) anneauRappel->ecrire(full, count);
         if (!armed.load(std::memory_order_seq_cst)) return;
         const int deja = filled.load(std::memory_order_relaxed);
         if (deja >= ECHANTILLONS_CAPTURE) return;
@@ -424,20 +429,29 @@ struct PortAudioInput::Stream {
         filled.store(deja + n, std::memory_order_release);
     }
 
-    /// Waits until no callback runs: the callback reads `ring` and `armed` only inside it.
-    void attendreRappel() const {
+    /// Waits until no callback runs, 100 ms at most: the callback reads `ring` and `armed` only
+    /// inside it. False when one still runs (held up by the sound server).
+    bool attendreRappel() const {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-        while (dansRappel.load(std::memory_order_seq_cst) && std::chrono::steady_clock::now() < limite) {
+        while (dansRappel.load(std::memory_order_seq_cst)) {
+            if (std::chrono::steady_clock::now() >= limite) return false;
             std::this_thread::yield();
         }
+        return true;
     }
 
     /// Points the callback at `anneau` (nullptr: nowhere); the ring it wrote before is left alone
-    /// from here on.
+    /// from here on. A callback still running keeps that ring alive until the stream is gone.
     void brancher(std::shared_ptr<AnneauSon> anneau) {
         ring.store(anneau.get(), std::memory_order_seq_cst);
-        attendreRappel();
+        if (!attendreRappel() && ringGarde) anneauxRetenus.push_back(ringGarde);
         ringGarde = std::move(anneau);
+    }
+
+    /// Stops filling the request; false when a callback held up may still be writing it.
+    bool desarmer() {
+        armed.store(false, std::memory_order_seq_cst);
+        return attendreRappel();
     }
 
     DeviceFormat format;
@@ -453,6 +467,10 @@ struct PortAudioInput::Stream {
     std::atomic<bool> dansRappel{false};
     std::atomic<AnneauSon*> ring{nullptr};
     std::shared_ptr<AnneauSon> ringGarde;  // keeps `ring` alive; set on the window's thread only
+    // Rings a held-up callback may still write: freed with the stream, once it is closed.
+    std::vector<std::shared_ptr<AnneauSon>> anneauxRetenus;
+    AnneauSon* anneauRappel = nullptr;  // the callback's own, for the block it hands over
+    bool perimee = false;  // the request could not be armed: what it holds is an older capture's
     std::atomic<bool> armed{false};
     std::atomic<int> filled{0};
     TamponCapture request{};
@@ -538,6 +556,14 @@ bool PortAudioInput::start() {
 
 void PortAudioInput::demanderCapture() {
     if (stream_ == nullptr) return;
+    // A capture given up may still be filled by a callback under way: it is stopped first, so that
+    // none of its samples enters this one. A callback held up past that keeps it unarmed: this
+    // capture then times out.
+    if (!stream_->desarmer()) {
+        stream_->perimee = true;
+        return;
+    }
+    stream_->perimee = false;
     // Only samples that arrive from now on count; nothing is kept between captures.
     stream_->filled.store(0, std::memory_order_relaxed);
     stream_->armed.store(true, std::memory_order_seq_cst);
@@ -547,10 +573,9 @@ std::optional<CaptureResult> PortAudioInput::releverCapture(TamponCapture& buffe
     if (stream_ == nullptr) return CaptureResult::NotOpen;
     Stream& s = *stream_;
     if (s.filled.load(std::memory_order_acquire) < ECHANTILLONS_CAPTURE && reste.count() > 0) return std::nullopt;
-    s.armed.store(false, std::memory_order_seq_cst);
-    // A callback that saw the request armed may still be filling it.
-    s.attendreRappel();
-    if (s.filled.load(std::memory_order_acquire) < ECHANTILLONS_CAPTURE) return CaptureResult::TimedOut;
+    // A callback that saw the request armed may still be filling it: one held up past the wait
+    // leaves it unread.
+    if (!s.desarmer() || std::exchange(s.perimee, false) || s.filled.load(std::memory_order_acquire) < ECHANTILLONS_CAPTURE) return CaptureResult::TimedOut;
     buffer = s.request;
     return CaptureResult::Ok;
 }

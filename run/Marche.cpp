@@ -28,35 +28,6 @@ QString texte(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void HorlogeSon::caler(std::uint64_t total, std::chrono::steady_clock::time_point instant) {
-    // The clock never goes back: a reading older than what it already knows is dropped, and time
-    // goes on while a stalled device delivers nothing.
-    const double prevu =
-        static_cast<double>(total_) + std::chrono::duration<double>(instant - instant_).count() * FREQUENCE_CAPTURE;
-    if (total_ != 0 && static_cast<double>(total) <= prevu) return;
-    total_ = total;
-    instant_ = instant;
-}
-
-double HorlogeSon::maintenant() const {
-    const auto instant = horloge_();
-    const double depuis =
-        static_cast<double>(total_) + std::chrono::duration<double>(instant - instant_).count() * FREQUENCE_CAPTURE;
-    // Sound that came faster than the clock says (a backlog handed over at once) is there all the
-    // same: the clock goes on from it.
-    if (const std::uint64_t total = anneau_ != nullptr ? anneau_->total() : 0; static_cast<double>(total) > depuis) {
-        total_ = total;
-        instant_ = instant;
-        return static_cast<double>(total);
-    }
-    return depuis;
-}
-
-std::chrono::steady_clock::duration HorlogeSon::dans(double position) const {
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>((position - maintenant()) / FREQUENCE_CAPTURE));
-}
-
 void Marche::IndicateursDifferes::setCaption(int n, const std::string& t) {
     // Every step gives the sixteen names again: only a new one reaches its check box.
     std::string& vu = legendes[static_cast<std::size_t>(n)];
@@ -83,10 +54,10 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
     Timer2_ = new Minuterie(30, false, this);
     Timer2_->setObjectName(QStringLiteral("Timer2"));
     connect(Timer2_, &Minuterie::tick, this, &Marche::Timer2_Timer);
-    suiteTick_ = new QTimer(this);
-    suiteTick_->setSingleShot(true);
-    suiteTick_->setTimerType(Qt::PreciseTimer);
-    connect(suiteTick_, &QTimer::timeout, this, &Marche::poursuivreTick);
+    // The capture tells, from a thread of its own, when a waiting tick's sound has come.
+    capture_.prevenir([this] {
+        QMetaObject::invokeMethod(this, [this] { if (tickEnAttente_) poursuivreTick(); }, Qt::QueuedConnection);
+    });
     pasPrevu_ = new QTimer(this);
     pasPrevu_->setSingleShot(true);
     pasPrevu_->setTimerType(Qt::PreciseTimer);
@@ -303,6 +274,7 @@ void Marche::finirLancement(bool ouverte) {
         return;
     }
     silenceSignale_ = false;
+    horlogeSon_ = HorlogeSon(&capture_.anneau());
     ++marche_;
     Timer2_->setEnabled(true);
     v_.enMarche = VRAI;
@@ -354,6 +326,8 @@ void Marche::reouvrir(int bloc) {
                                    Icone::Exclamation);
                 return;
             }
+            // A new stream: the sound's time starts again from its stamps.
+            horlogeSon_ = HorlogeSon(&capture_.anneau());
             // Settings applied while the card reopened take effect now.
             appliquerAnalyse();
         });
@@ -391,7 +365,7 @@ void Marche::poursuivreTick() {
     const std::optional<CaptureResult> r = capture_.releverCapture(v_);
     if (!r) {
         tickEnAttente_ = true;
-        suiteTick_->start(static_cast<int>(capture_.prochainRegard().count()));
+        capture_.guetterArrivee();
         return;
     }
     tickEnAttente_ = false;
@@ -415,7 +389,7 @@ void Marche::poursuivreTick() {
 void Marche::abandonnerTick() {
     tickDiffere_ = false;
     if (!tickEnAttente_) return;
-    suiteTick_->stop();
+    capture_.oublierArrivee();
     tickEnAttente_ = false;
     dansRafraichissement_ = false;
 }
@@ -500,7 +474,6 @@ void Marche::appliquerAnalyse() {
                         lecture_->finMusique = lecture_->finMusique || l.finMusique;
                         lecture_->silence = lecture_->silence || l.silence;
                         lecture_->total = l.total;
-                        lecture_->instant = l.instant;
                     }
                     if (lecturePostee_) return;
                     lecturePostee_ = true;
@@ -527,7 +500,6 @@ void Marche::lectureArrivee(unsigned marche) {
     }
     // Findings posted just before the run or the settings ended are dropped.
     if (!l || !lecteur_ || marche != marche_ || !v_.enMarche) return;
-    horlogeSon_.caler(l->total, l->instant);
     if (l->silence) signalerSilence();
     if (l->niveaux && analyseAuBloc()) niveauxAnalyse(*l->niveaux);
     if (l->battement && lecteur_->reglages().rythme) battementEntendu(*l->battement);
@@ -546,8 +518,9 @@ void Marche::niveauxAnalyse(const std::array<float, NB_BARRES>& niveaux) {
 
 bool Marche::battementsRecents() const {
     const std::optional<double> dernier = placement_.dernierBattement();
-    return dernier && horlogeSon_.maintenant() - *dernier <
-                          std::chrono::duration<double>(ATTENTE_BATTEMENT).count() * FREQUENCE_CAPTURE;
+    const std::optional<double> maintenant = horlogeSon_.maintenant();
+    return dernier && maintenant &&
+           *maintenant - *dernier < std::chrono::duration<double>(ATTENTE_BATTEMENT).count() * FREQUENCE_CAPTURE;
 }
 
 void Marche::battementEntendu(const BattementPrevu& b) {
@@ -561,7 +534,8 @@ void Marche::armerPasPrevu() {
         pasPrevu_->stop();
         return;
     }
-    const auto reste = std::chrono::ceil<std::chrono::milliseconds>(horlogeSon_.dans(*echeance)).count();
+    const auto dans = horlogeSon_.dans(*echeance);
+    const auto reste = dans ? std::chrono::ceil<std::chrono::milliseconds>(*dans).count() : 0;
     pasPrevu_->start(static_cast<int>(std::max<long long>(0, reste)));
 }
 
@@ -570,7 +544,7 @@ void Marche::pasPrevuEchu() {
     const std::optional<double> echeance = placement_.echeance();
     if (!echeance) return;
     // The timer may come a little before the sound it waits for: it is then set again.
-    if (horlogeSon_.maintenant() + 1 < *echeance) {
+    if (const std::optional<double> maintenant = horlogeSon_.maintenant(); maintenant && *maintenant + 1 < *echeance) {
         armerPasPrevu();
         return;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/CaptureAudio.h"
+#include "audio/HorlogeSon.h"
 #include "audio/IAudio.h"
 #include "audio/LecteurSon.h"
 #include "audio/PlacementPas.h"
@@ -33,27 +34,6 @@ namespace korvalen {
 class AnneauSon;
 class IMessages;
 class Minuterie;
-
-/// The sound's present as a sample position of the capture ring, from the last reading of the ring
-/// and the clock: what beats are placed by.
-class HorlogeSon {
-public:
-    using Horloge = std::function<std::chrono::steady_clock::time_point()>;
-    explicit HorlogeSon(const AnneauSon* anneau, Horloge horloge = std::chrono::steady_clock::now)
-        : anneau_(anneau), horloge_(std::move(horloge)) {}
-    /// The ring held `total` samples at `instant`.
-    void caler(std::uint64_t total, std::chrono::steady_clock::time_point instant);
-    /// The sample arriving now.
-    double maintenant() const;
-    /// How long until sample `position` arrives (none or negative: it is there).
-    std::chrono::steady_clock::duration dans(double position) const;
-
-private:
-    const AnneauSon* anneau_;
-    Horloge horloge_;
-    mutable std::uint64_t total_ = 0;
-    mutable std::chrono::steady_clock::time_point instant_{};
-};
 
 /// The run: the device list and the awaited card, opening and closing the card, "Lancement",
 /// "Arret" and "Initialisation", both timers, the capture and its analysis, the steps on the beat,
@@ -208,7 +188,6 @@ private:
     bool tickEnAttente_ = false;    // a tick waits for its sound
     bool tickDiffere_ = false;      // the next tick came due meanwhile
     unsigned marcheTick_ = 0;       // the run the tick under way belongs to
-    QTimer* suiteTick_ = nullptr;   // when to look again for its sound
     bool silenceSignale_ = false;
     unsigned marche_ = 0;  // counts the starts, so a tick can tell that its run has ended
     int blocOuvert_ = ECHANTILLONS_CAPTURE;
@@ -219,7 +198,7 @@ private:
     std::optional<LectureSon> lecture_;
     bool lecturePostee_ = false;
 
-    // The steps on the beat, in the sound's time.
+    // The steps on the beat, in the sound's time: a clock made afresh at each opening of the card.
     HorlogeSon horlogeSon_;
     PlacementPas placement_;
     QTimer* pasPrevu_ = nullptr;

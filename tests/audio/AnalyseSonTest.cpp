@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -294,7 +295,7 @@ TEST(LecteurSon, LeFilLitLAnneauEtSArrete) {
         LecteurSon lecteur(anneau, RATE, {false, false, true}, [&](const LectureSon& l) { battements += l.battement ? 1 : 0; });
         // Delivered a block at a time, as a device does, faster than life but never a stall.
         for (std::size_t i = 0; i + 256 <= mix.son.size(); i += 256) {
-            anneau.ecrire(mix.son.data() + i, 256);
+            anneau.livrer(mix.son.data() + i, 256, std::chrono::steady_clock::now());
             while (anneau.total() - anneau.lu() > 512) std::this_thread::yield();
         }
         const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -305,6 +306,25 @@ TEST(LecteurSon, LeFilLitLAnneauEtSArrete) {
     const int vus = battements;
     EXPECT_GE(vus, 12);
     EXPECT_LE(vus, 26);  // 24 beats in 12 s, beats found twice over would be more
+}
+
+// The bands' filters ring down to subnormal floats in digital silence (1e-322 after 20 s), which some
+// processors compute a hundred times slower: on the analysis thread they are zeros.
+TEST(LecteurSon, LeFilCompteLesSousNormauxPourZero) {
+    AnneauSon anneau;
+    std::atomic<int> sousNormaux{-1};
+    {
+        LecteurSon lecteur(anneau, RATE, {true, false, false}, [&](const LectureSon&) {
+            volatile float petit = 1e-30f;
+            const float produit = petit * 1e-10f;  // 1e-40: subnormal unless flushed
+            sousNormaux = std::fpclassify(produit) == FP_SUBNORMAL ? 1 : 0;
+        });
+        const std::vector<float> silence(256, 0.0f);
+        anneau.livrer(silence.data(), silence.size(), std::chrono::steady_clock::now());
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (sousNormaux < 0 && std::chrono::steady_clock::now() < fin) std::this_thread::yield();
+    }
+    EXPECT_EQ(sousNormaux, 0);
 }
 
 }  // namespace

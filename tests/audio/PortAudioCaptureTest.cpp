@@ -173,6 +173,16 @@ TEST_F(ServerCaptureTest, TheRingGetsEverySampleAtFullResolution) {
     ASSERT_GE(capture, 0);
     const auto debutCapture = fournis.begin() + capture;
     EXPECT_NE(std::search(mots.begin(), mots.end(), debutCapture, debutCapture + ECHANTILLONS_CAPTURE), mots.end());
+    // Each block is stamped once it is in the ring, and a reader waiting for more sound is woken by
+    // the next stamp, well within the wait.
+    const EstampilleSon e = anneau->derniereEstampille();
+    EXPECT_GE(e.numero, 3u);
+    EXPECT_LE(e.total, anneau->total());
+    EXPECT_LE(std::chrono::steady_clock::now() - e.instant, BORNE);
+    const auto avant = std::chrono::steady_clock::now();
+    EXPECT_TRUE(anneau->attendre(AnneauSon::Attente::Analyse, anneau->total() + 1, avant + std::chrono::seconds(2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - avant, std::chrono::milliseconds(500));
+    EXPECT_GT(anneau->derniereEstampille().numero, e.numero);
     entree->brancherAnneau(nullptr);
 }
 

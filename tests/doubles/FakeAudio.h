@@ -59,9 +59,9 @@ public:
             if (full.empty()) {
                 std::array<float, ECHANTILLONS_CAPTURE> fromBytes{};
                 for (std::size_t i = 0; i < fromBytes.size(); ++i) fromBytes[i] = (buffer[i] - 128.0f) / 128.0f;
-                ring->ecrire(fromBytes.data(), fromBytes.size());
+                ring->livrer(fromBytes.data(), fromBytes.size(), std::chrono::steady_clock::now());
             } else {
-                ring->ecrire(full.data(), full.size());
+                ring->livrer(full.data(), full.size(), std::chrono::steady_clock::now());
             }
         }
         buffers.pop_front();
@@ -99,9 +99,9 @@ public:
         }
     }
     /// The device's callback delivering `sound` at full resolution, whether a capture waits or not:
-    /// it reaches the ring only.
+    /// it reaches the ring only, stamped as coming now.
     void deliver(const float* sound, std::size_t n) {
-        if (ring) ring->ecrire(sound, n);
+        if (ring) ring->livrer(sound, n, std::chrono::steady_clock::now());
     }
     Clock::time_point clock() const { return now; }
 

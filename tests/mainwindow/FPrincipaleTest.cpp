@@ -220,6 +220,7 @@ private slots:
     void withBandsTheChaserStepsThroughAStall();
     void aStallSendsNoBurstOfOldStates();
     void theTickGoesOnWhenItsSoundComesWithoutHoldingTheThread();
+    void aSecondRunStepsOnTheBeatsNotOnItsTimer();
 };
 
 void FPrincipaleTest::controlsFollowTheLayoutTable() {
@@ -1268,6 +1269,40 @@ void FPrincipaleTest::theTickGoesOnWhenItsSoundComesWithoutHoldingTheThread() {
     QCOMPARE(entree.demandes, 3);
     QTRY_COMPARE(port.writes.size(), size_t(16));
     m.Command3_Click();
+}
+
+// "Arret", a stop longer than the wait for a beat, and "Lancement" again: with the sound fed at its
+// real pace, the chaser of the second run steps on the beats as in the first, not on its timer too.
+void FPrincipaleTest::aSecondRunStepsOnTheBeatsNotOnItsTimer() {
+    Banc b("[Analyse]\r\nRythme=1\r\n");
+    QVERIFY(b.charger());
+    b.marche().setPeriodeChenillard(30);  // the timer steps 33 times a second when it drives
+    b.direct(0)->setValeur(1);
+    const test::Mix mix = test::mixBatterie(120, 9, test::kicksUnSurDeux(120, 9));
+    for (int run = 0; run < 2; ++run) {
+        b.lancer();
+        QVERIFY(b.marche().enMarche());
+        b.entree.queue(128);
+        b.marche().Timer1_Timer();  // the chaser sampled on
+        // The device hands over a block of 128 samples each time one is due by the clock.
+        QElapsedTimer depuis;
+        depuis.start();
+        std::size_t livre = 0;
+        Entier avant = b.v.etapeChenillard;
+        int pasFin = 0;  // the steps of the last 4 s, once the tempo is known
+        while (livre + 128 <= mix.son.size()) {
+            const auto du = static_cast<std::size_t>(depuis.nsecsElapsed() * 1e-9 * test::RATE);
+            for (; livre + 128 <= std::min(du, mix.son.size()); livre += 128) b.entree.deliver(mix.son.data() + livre, 128);
+            QTest::qWait(5);
+            const int n = pas(b.v, avant);
+            if (livre >= 5 * test::RATE) pasFin += n;
+        }
+        // 8 beats in those 4 s; the timer alone would have made 133 steps.
+        QVERIFY2(pasFin >= 6 && pasFin <= 10, qPrintable(QString("run %1: %2 steps").arg(run).arg(pasFin)));
+        b.lancer();
+        QVERIFY(!b.marche().enMarche());
+        if (run == 0) QTest::qWait(static_cast<int>(Marche::ATTENTE_BATTEMENT.count()) + 500);
+    }
 }
 
 #include "FPrincipaleTest.moc"
