@@ -10,29 +10,39 @@ namespace korvalen {
 
 struct DetecteurBattements::Aubio {
     aubio_tempo_t* tempo;
+    // The attacks: aubio's own onsets, re-armed after REARMEMENT_ATTAQUE_MS, each placed within its
+    // hop and set back by the detector's own delay.
+    aubio_onset_t* onset;
     fvec_t* entree = new_fvec(PAS);
     fvec_t* sortie = new_fvec(2);
+    fvec_t* sortieOnset = new_fvec(1);
     explicit Aubio(double frequence)
-        : tempo(new_aubio_tempo(const_cast<char_t*>("default"), FENETRE, PAS, static_cast<uint_t>(frequence))) {}
+        : tempo(new_aubio_tempo(const_cast<char_t*>("default"), FENETRE, PAS, static_cast<uint_t>(frequence))),
+          onset(new_aubio_onset(const_cast<char_t*>("hfc"), FENETRE, PAS, static_cast<uint_t>(frequence))) {
+        if (onset != nullptr) aubio_onset_set_minioi_ms(onset, static_cast<smpl_t>(REARMEMENT_ATTAQUE_MS));
+    }
     Aubio(const Aubio&) = delete;
     Aubio& operator=(const Aubio&) = delete;
     ~Aubio() {
+        del_fvec(sortieOnset);
         del_fvec(sortie);
+        if (onset != nullptr) del_aubio_onset(onset);
         del_fvec(entree);
         if (tempo != nullptr) del_aubio_tempo(tempo);
     }
 };
 
 DetecteurBattements::DetecteurBattements(double frequence)
-    : a_(std::make_unique<Aubio>(frequence)), pasParSeconde_(frequence / static_cast<double>(PAS)) {}
+    : a_(std::make_unique<Aubio>(frequence)), pasParSeconde_(frequence / static_cast<double>(PAS)), boucle_(frequence) {}
 
 DetecteurBattements::~DetecteurBattements() = default;
 
 bool DetecteurBattements::traiter(const float* pas) {
-    if (a_->tempo == nullptr) return false;
+    if (a_->tempo == nullptr || a_->onset == nullptr) return false;
     for (std::size_t i = 0; i < PAS; ++i) a_->entree->data[i] = pas[i];
     aubio_tempo_do(a_->tempo, a_->entree, a_->sortie);
     const bool battement = a_->sortie->data[0] != 0.0f;
+    aubio_onset_do(a_->onset, a_->entree, a_->sortieOnset);
 
     // Whether music plays: the sound near its recent peak, and onsets that stand out of it lately.
     // The tracker's own silence threshold alone lets a line input's hiss after a song go on
@@ -49,66 +59,31 @@ bool DetecteurBattements::traiter(const float* pas) {
     for (const float d : precedents_) plusBas = std::min(plusBas, d);
     precedents_[pas_ % precedents_.size()] = db;
     const bool attaque = db >= pic_ - ECART_MUSIQUE_DB && db - plusBas >= MONTEE_ATTAQUE_DB;
-    // One onset per sound: the hops that go on rising just after it are the same attack.
-    // For the phase, only the clear attacks (a kick, a snare), not the small rises a chord's
-    // beating or a hi-hat make.
-    if (attaque && db - plusBas >= MONTEE_PHASE_DB && pas_ - derniereAttaqueNette_ > 4) {
-        derniereAttaqueNette_ = pas_;
-        attaques_[nbAttaques_++ % attaques_.size()] = static_cast<double>((pas_ - 1) * PAS);
-    }
     if (attaque) dernierePasAttaque_ = pas_;
     const bool attaqueRecente =
         dernierePasAttaque_ > 0 && static_cast<double>(pas_ - dernierePasAttaque_) <= DUREE_SANS_ATTAQUE_S * pasParSeconde_;
     musique_ = attaqueRecente && recent_ >= pic_ - ECART_MUSIQUE_DB;
-    if (battement) battements_[nbBattements_++ % battements_.size()] = static_cast<double>(aubio_tempo_get_last(a_->tempo));
-    return battement && musique_;
-}
 
-std::optional<double> DetecteurBattements::prochainBattement() const {
-    const std::size_t n = std::min(nbBattements_, battements_.size());
-    if (n < 3) return std::nullopt;
-    // The period and the place of the last beat from a straight line through the last beats: the
-    // tracker's own period is counted in whole hops, and each of its beats wavers by a few ms.
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = static_cast<double>(i);
-        const double y = battements_[(nbBattements_ - n + i) % battements_.size()];
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
+    // An attack's force: how far the hops since it rose over the quietest of the hops before it
+    // (a kick or a snare rises more than a hi-hat). The detector tells it about 4 hops late.
+    niveaux_[pas_ % niveaux_.size()] = db;
+    if (a_->sortieOnset->data[0] > 0.0f) {
+        float haut = -200.0f, bas = 0.0f;
+        for (std::size_t k = 0; k < niveaux_.size() - 3; ++k) {
+            const float d = niveaux_[(pas_ + niveaux_.size() - k) % niveaux_.size()];
+            if (k < 5) haut = std::max(haut, d);
+            else bas = std::min(bas, d);
+        }
+        boucle_.attaque(static_cast<double>(aubio_onset_get_last(a_->onset)), haut - bas);
     }
-    const double nn = static_cast<double>(n);
-    const double periode = (nn * sxy - sx * sy) / (nn * sxx - sx * sx);
-    if (periode <= 0) return std::nullopt;
-    const double origine = (sy - periode * sx) / nn;
-    // Beats off the line (a tempo still being found, or changing) predict nothing: the beat heard
-    // then steps at once.
-    for (std::size_t i = 0; i < n; ++i) {
-        const double y = battements_[(nbBattements_ - n + i) % battements_.size()];
-        if (std::abs(y - origine - periode * static_cast<double>(i)) > ECART_LIGNE * periode) return std::nullopt;
+    if (battement) boucle_.battementSuiveur(static_cast<double>(aubio_tempo_get_last(a_->tempo)));
+    if (!musique_) {
+        boucle_.oublier();
+        return false;
     }
-    periode_ = periode;
-    const double dernier = origine + periode * (nn - 1);
-    // The phase: the onsets of the last few beats near the tracker's beats tell how far its grid
-    // stands from the attacks themselves.
-    std::array<double, 32> ecartsPhase{};
-    std::size_t m = 0;
-    for (std::size_t i = 0; i < std::min(nbAttaques_, attaques_.size()); ++i) {
-        const double a = attaques_[i];
-        if (a < dernier - 8 * periode) continue;
-        const double d = std::remainder(a - dernier, periode);
-        if (std::abs(d) < periode / 8) ecartsPhase[m++] = d;
-    }
-    double phase = 0;
-    if (m >= 2) {
-        std::nth_element(ecartsPhase.begin(), ecartsPhase.begin() + static_cast<std::ptrdiff_t>(m / 2),
-                         ecartsPhase.begin() + static_cast<std::ptrdiff_t>(m));
-        phase = ecartsPhase[m / 2];
-    }
-    double prochain = dernier + phase + periode;
-    while (prochain <= static_cast<double>(position())) prochain += periode;
-    return prochain;
+    const std::optional<BattementDit> dit = boucle_.avancer(static_cast<double>(position()));
+    if (dit) dit_ = *dit;
+    return dit.has_value();
 }
 
 }  // namespace korvalen

@@ -1,6 +1,8 @@
 #include "audio/PlacementPas.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvalen {
 
@@ -38,6 +40,186 @@ bool PlacementPas::echu(double maintenant) {
 void PlacementPas::oublier() {
     prevu_.reset();
     dernierEntendu_.reset();
+}
+
+}  // namespace korvalen
+
+namespace korvalen {
+
+void BoucleBattements::attaque(double position, float force) {
+    attaques_[nbAttaques_++ % attaques_.size()] = {position, force};
+}
+
+void BoucleBattements::battementSuiveur(double position) {
+    if (nbSuiveur_ == suiveur_.size()) {
+        std::copy(suiveur_.begin() + 1, suiveur_.end(), suiveur_.begin());
+        --nbSuiveur_;
+    }
+    suiveur_[nbSuiveur_++] = position;
+    suiveurNeuf_ = position;
+}
+
+std::optional<BoucleBattements::Ligne> BoucleBattements::ligneSuiveur(std::size_t n) const {
+    if (nbSuiveur_ < n) return std::nullopt;
+    // The tracker counts its period in whole hops and each of its beats wavers by a few ms: a
+    // straight line through the last ones holds the tempo better than any of them.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i);
+        const double y = suiveur_[nbSuiveur_ - n + i];
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double nn = static_cast<double>(n);
+    const double periode = (nn * sxy - sx * sy) / (nn * sxx - sx * sx);
+    if (periode <= 0) return std::nullopt;
+    const double origine = (sy - periode * sx) / nn;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (std::abs(suiveur_[nbSuiveur_ - n + i] - origine - periode * static_cast<double>(i)) > ECART_LIGNE * periode) {
+            return std::nullopt;
+        }
+    }
+    return Ligne{origine + periode * (nn - 1), periode};
+}
+
+const BoucleBattements::Attaque* BoucleBattements::plusProche(double position, double fenetre) const {
+    // Only the clear attacks (a kick, a snare), not a hi-hat's on the off-beat: the loop would
+    // slide onto them when the tempo moves.
+    const std::size_t n = std::min(nbAttaques_, attaques_.size());
+    float plusForte = 0;
+    for (std::size_t i = 0; i < n; ++i) plusForte = std::max(plusForte, attaques_[i].force);
+    const Attaque* meilleure = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Attaque& a = attaques_[i];
+        if (a.force < PART_FORCE_NETTE * plusForte) continue;
+        const double d = std::abs(a.position - position);
+        if (d <= fenetre && (!meilleure || d < std::abs(meilleure->position - position))) meilleure = &a;
+    }
+    return meilleure;
+}
+
+float BoucleBattements::forceLigne(double dernier, double periode, int n) const {
+    float force = 0;
+    for (int k = 0; k < n; ++k) {
+        if (const Attaque* a = plusProche(dernier - k * periode, periode / 8)) force += a->force;
+    }
+    return force;
+}
+
+void BoucleBattements::verrouiller(double battement, double periode, double maintenant) {
+    // The tracker's beats waver: the phase is the attack's, when one lies near.
+    if (const Attaque* a = plusProche(battement, periode / 4)) battement = a->position;
+    verrouillee_ = true;
+    periode_ = periode;
+    prochain_ = battement + periode;
+    while (prochain_ <= maintenant) prochain_ += periode_;
+    nbEcarts_ = 0;
+    perdus_ = 0;
+}
+
+void BoucleBattements::lacher() {
+    verrouillee_ = false;
+    // Only the tracker's beats from now on make its next line: the old song's lie on the old one.
+    nbSuiveur_ = 0;
+    nbEcarts_ = 0;
+    perdus_ = 0;
+}
+
+void BoucleBattements::oublier() {
+    lacher();
+    suiveurNeuf_.reset();
+    nbAttaques_ = 0;
+}
+
+std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
+    std::optional<BattementDit> dit;
+    if (const std::optional<double> suiveur = std::exchange(suiveurNeuf_, std::nullopt)) {
+        if (!verrouillee_) {
+            // No loop yet: the tracker's beat steps as it is heard, and its line starts the loop.
+            dit = BattementDit{*suiveur, std::nullopt, 0};
+            if (const std::optional<Ligne> l = ligneSuiveur(3)) {
+                verrouiller(l->dernier, l->periode, maintenant);
+                dit->prochain = prochain_;
+                dit->periode = periode_;
+            }
+        } else if (const std::optional<Ligne> l = ligneSuiveur(4)) {
+            const double rapport = l->periode / periode_;
+            if (std::abs(rapport - 2) < 0.1 || std::abs(rapport - 0.5) < 0.025) {
+                // Half or double tempo: the tracker's scale, on the loop's beat nearest its line.
+                const double ancienne = periode_;
+                periode_ = l->periode;
+                double prochain = prochain_;
+                if (rapport > 1 && std::abs(std::remainder(prochain_ + ancienne - l->dernier, periode_)) <
+                                       std::abs(std::remainder(prochain_ - l->dernier, periode_))) {
+                    prochain = prochain_ + ancienne;
+                }
+                // The beat not yet settled may lie just behind: it is settled at the new scale.
+                while (prochain - periode_ > maintenant - periode_ / 4) prochain -= periode_;
+                prochain_ = prochain;
+                nbEcarts_ = 0;
+            } else if ((std::abs(rapport - 1) > 2 * ECART_TEMPO ||
+                        std::abs(std::remainder(l->dernier - prochain_, periode_)) > periode_ / 4) &&
+                       forceLigne(l->dernier, l->periode, 4) > forceLigne(prochain_ - periode_, periode_, 4)) {
+                // A steady line of the tracker, elsewhere, on stronger attacks than the loop's:
+                // another song, or the loop on the off-beats. The tracker starts it again.
+                verrouiller(l->dernier, l->periode, maintenant);
+                nbSuiveur_ = 0;
+                dit = BattementDit{*suiveur, prochain_, periode_};
+            }
+        }
+    }
+    if (!verrouillee_ || maintenant < prochain_ + periode_ / 4 + RETARD_ATTAQUE_S * frequence_) return dit;
+    // Every attack within a quarter period of the loop's beat is known: the beat is settled.
+    const double battement = prochain_;
+    const double periode = periode_;
+    double place = battement;
+    double entendu = battement;
+    if (const Attaque* a = plusProche(battement, periode / 4)) {
+        entendu = a->position;
+        perdus_ = 0;
+        // The differences to the line the loop held three beats ago: growing the same way beat
+        // after beat, they are a new tempo, and the attacks tell it.
+        if (nbEcarts_ == static_cast<int>(prises_.size())) {
+            std::copy(prises_.begin() + 1, prises_.end(), prises_.begin());
+            --nbEcarts_;
+        }
+        prises_[static_cast<std::size_t>(nbEcarts_++)] = {a->position, battement, periode};
+        bool nouveauTempo = false;
+        if (nbEcarts_ == static_cast<int>(prises_.size())) {
+            const Prise& p0 = prises_[0];
+            const double e0 = p0.attaque - p0.battement, e1 = prises_[1].attaque - (p0.battement + p0.periode),
+                         e2 = prises_[2].attaque - (p0.battement + 2 * p0.periode);
+            nouveauTempo = e1 * e2 > 0 && std::abs(e2) > std::abs(e1) && std::abs(e1) > std::abs(e0) &&
+                           std::abs(e2) > 2 * ECART_TEMPO * p0.periode;
+        }
+        if (nouveauTempo) {
+            periode_ = (prises_[2].attaque - prises_[0].attaque) / 2;
+            place = prises_[2].attaque;
+            nbEcarts_ = 0;
+            nbSuiveur_ = 0;  // the tracker's line is the old tempo's for a while yet
+        } else {
+            // An attack near the window's edge is as likely a fill's or a syncopation's note: the
+            // farther it lies, the less it moves the loop.
+            const double e = a->position - battement;
+            const double poids = 1 - std::abs(e) / (periode / 4);
+            place = battement + GAIN_PHASE * poids * e;
+            periode_ += GAIN_PERIODE * poids * e;
+        }
+    } else {
+        nbEcarts_ = 0;
+        // Attacks come, but none near the beats: another song, out of the loop's phase.
+        const bool attaquesRecentes = nbAttaques_ > 0 &&
+                                      attaques_[(nbAttaques_ - 1) % attaques_.size()].position > battement - periode;
+        if (attaquesRecentes && ++perdus_ >= BATTEMENTS_PERDUS) {
+            lacher();
+            return dit;
+        }
+    }
+    prochain_ = place + periode_;
+    while (prochain_ <= maintenant) prochain_ += periode_;
+    return BattementDit{entendu, prochain_, periode_};
 }
 
 }  // namespace korvalen

@@ -1,9 +1,93 @@
 #pragma once
 // Where the chaser steps on the music's beats, in the sound's own time.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 namespace korvalen {
+
+/// A beat to step on, in sample positions: where it lies, and where the next one will once the
+/// tempo is known, with the beats' period (0 while not known).
+struct BattementDit {
+    double entendu = 0;
+    std::optional<double> prochain;
+    double periode = 0;
+};
+
+/// Locks the beats to the music's attacks: the beat tracker's line starts the loop, then each beat
+/// takes the nearest attack within a quarter period (a phase-locked loop). Differences that grow
+/// beat after beat are a new tempo: the loop takes its period and the newest attack's phase. Beats
+/// with no attack near them while attacks come are another song: the loop lets go and the tracker
+/// starts it again. A steady tracker line at half or double the period, or one whose beats fall on
+/// stronger attacks than the loop's, takes over. Positions are sample numbers; the caller tells
+/// the attacks and the tracker's beats as they are found and the sound's progress.
+class BoucleBattements {
+public:
+    /// Share of the error a beat corrects in the phase, and in the period.
+    static constexpr double GAIN_PHASE = 0.5;
+    static constexpr double GAIN_PERIODE = 0.25;
+    /// How far from the straight line through the tracker's last beats any of them may lie, as a
+    /// share of the period, for them to make a line.
+    static constexpr double ECART_LIGNE = 0.05;
+    /// Errors past this share of the period, growing the same way over three beats: a new tempo.
+    static constexpr double ECART_TEMPO = 0.03;
+    /// Beats in a row with no attack near them, while attacks come, before the loop lets go.
+    static constexpr int BATTEMENTS_PERDUS = 2;
+    /// A clear attack rises at least this share of the strongest one lately.
+    static constexpr float PART_FORCE_NETTE = 0.45f;
+    /// How long after it sounds an attack is known (the onset detector's own delay, and a margin).
+    static constexpr double RETARD_ATTAQUE_S = 0.07;
+
+    explicit BoucleBattements(double frequence) : frequence_(frequence) {}
+
+    /// A clear attack at `position`, `force` dB over the sound just before it.
+    void attaque(double position, float force);
+    /// A beat of the tracker at `position`.
+    void battementSuiveur(double position);
+    /// The sound has reached `maintenant`: the beat to step on, if one is settled now.
+    std::optional<BattementDit> avancer(double maintenant);
+    /// The music stopped: the loop lets go and the tracker's next beats start it again.
+    void oublier();
+    /// Whether the loop holds a tempo and a phase.
+    bool verrouillee() const { return verrouillee_; }
+    /// The loop's period, in samples (0 while it holds none).
+    double periode() const { return verrouillee_ ? periode_ : 0; }
+
+private:
+    struct Attaque {
+        double position = 0;
+        float force = 0;
+    };
+    struct Ligne {
+        double dernier = 0;  // the line's place of the newest beat
+        double periode = 0;
+    };
+    /// The straight line through the tracker's last `n` beats, if they all lie near it.
+    std::optional<Ligne> ligneSuiveur(std::size_t n) const;
+    /// The clear attack nearest `position` within `fenetre`, if any.
+    const Attaque* plusProche(double position, double fenetre) const;
+    /// The force of the attacks nearest to `n` beats of a line ending at `dernier`.
+    float forceLigne(double dernier, double periode, int n) const;
+    void verrouiller(double battement, double periode, double maintenant);
+    void lacher();
+
+    double frequence_;
+    std::array<double, 8> suiveur_{};  // the tracker's last beats, newest at [n - 1]
+    std::size_t nbSuiveur_ = 0;
+    std::array<Attaque, 32> attaques_{};
+    std::size_t nbAttaques_ = 0;
+    std::optional<double> suiveurNeuf_;  // a tracker beat not yet told
+    bool verrouillee_ = false;
+    double periode_ = 0;
+    double prochain_ = 0;                 // the loop's next beat, not yet settled
+    struct Prise {
+        double attaque, battement, periode;  // a beat's attack, the loop's place for it, its period then
+    };
+    std::array<Prise, 3> prises_{};  // the last beats in a row that had an attack, oldest first
+    int nbEcarts_ = 0;
+    int perdus_ = 0;
+};
 
 /// Decides the chaser's steps on the beats: a step on the predicted beat when the tempo is known,
 /// at once for a beat heard otherwise, and never two for one beat. Every position is a sample

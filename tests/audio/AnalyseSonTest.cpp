@@ -255,7 +255,7 @@ TEST_P(BattementsTempo, LesBattementsSuiventLaBoucle) {
     DetecteurBattements detecteur(RATE);
     std::vector<double> trouves;
     for (std::size_t i = 0; i + DetecteurBattements::PAS <= mix.son.size(); i += DetecteurBattements::PAS) {
-        if (detecteur.traiter(mix.son.data() + i)) trouves.push_back(static_cast<double>(i + DetecteurBattements::PAS) / RATE);
+        if (detecteur.traiter(mix.son.data() + i)) trouves.push_back(detecteur.dernierBattement() / RATE);
     }
     EXPECT_GE(mesureF(mix.beats, trouves, 5.0, 0.070), 0.85);
 }
@@ -458,10 +458,14 @@ TEST(DetecteurBattements, PasDeBattementInventeDansLeSouffle) {
         DetecteurBattements detecteur(RATE);
         std::vector<double> trouves;
         double finDeclaree = 0;  // when the music was last judged to play
+        double dernierDit = 0;   // when the last beat was told
         bool interrompue = false;
         for (std::size_t i = 0; i + DetecteurBattements::PAS <= mix.son.size(); i += DetecteurBattements::PAS) {
             const double t = static_cast<double>(i + DetecteurBattements::PAS) / RATE;
-            if (detecteur.traiter(mix.son.data() + i)) trouves.push_back(t);
+            if (detecteur.traiter(mix.son.data() + i)) {
+                trouves.push_back(detecteur.dernierBattement() / RATE);
+                dernierDit = t;
+            }
             if (detecteur.musique()) finDeclaree = t;
             if (t > 3 && t < fin && !detecteur.musique()) interrompue = true;
         }
@@ -470,7 +474,7 @@ TEST(DetecteurBattements, PasDeBattementInventeDansLeSouffle) {
         ASSERT_FALSE(trouves.empty());
         EXPECT_FALSE(interrompue) << c.bpm;
         EXPECT_LE(finDeclaree, beats.back() + 2.5) << c.bpm << " " << c.souffleDb;
-        EXPECT_LE(trouves.back(), finDeclaree) << c.bpm;
+        EXPECT_LE(dernierDit, finDeclaree) << c.bpm;
         EXPECT_FALSE(detecteur.musique()) << c.bpm;
         EXPECT_GE(mesureF(beats, trouves, 5.0, 0.070), 0.85) << c.bpm;
     }
