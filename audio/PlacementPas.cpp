@@ -84,16 +84,48 @@ std::optional<BoucleBattements::Ligne> BoucleBattements::ligneSuiveur(std::size_
     return Ligne{origine + periode * (nn - 1), periode};
 }
 
+std::optional<BoucleBattements::Ligne> BoucleBattements::ligneAttaques(double reference) const {
+    // Four clear attacks evenly spaced, the newest last, at a period near the one known: the new
+    // song's beats, heard before the tracker leaves the old song's line.
+    const std::size_t n = std::min(nbAttaques_, attaques_.size());
+    const float seuil = seuilNette();
+    const Attaque* dernier = nullptr;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (attaques_[i].force >= seuil && (!dernier || attaques_[i].position > dernier->position)) dernier = &attaques_[i];
+    }
+    if (!dernier || reference <= 0) return std::nullopt;
+    const double jeu = JEU_LIGNE_S * frequence_;
+    std::optional<Ligne> meilleure;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Attaque& b = attaques_[i];
+        const double periode = dernier->position - b.position;
+        if (b.force < seuil || periode < 0.75 * reference || periode > 1.33 * reference) continue;
+        const Attaque* a2 = plusProche(dernier->position - 2 * periode, jeu);
+        const Attaque* a3 = a2 ? plusProche(dernier->position - 3 * periode, jeu) : nullptr;
+        if (!a3) continue;
+        const Ligne l{dernier->position, (dernier->position - a3->position) / 3};
+        if (!meilleure || std::abs(std::log(l.periode / reference)) < std::abs(std::log(meilleure->periode / reference))) {
+            meilleure = l;
+        }
+    }
+    return meilleure;
+}
+
+float BoucleBattements::seuilNette() const {
+    float plusForte = 0;
+    for (std::size_t i = 0; i < std::min(nbAttaques_, attaques_.size()); ++i) plusForte = std::max(plusForte, attaques_[i].force);
+    return PART_FORCE_NETTE * plusForte;
+}
+
 const BoucleBattements::Attaque* BoucleBattements::plusProche(double position, double fenetre) const {
     // Only the clear attacks (a kick, a snare), not a hi-hat's on the off-beat: the loop would
     // slide onto them when the tempo moves.
     const std::size_t n = std::min(nbAttaques_, attaques_.size());
-    float plusForte = 0;
-    for (std::size_t i = 0; i < n; ++i) plusForte = std::max(plusForte, attaques_[i].force);
+    const float seuil = seuilNette();
     const Attaque* meilleure = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const Attaque& a = attaques_[i];
-        if (a.force < PART_FORCE_NETTE * plusForte) continue;
+        if (a.force < seuil) continue;
         const double d = std::abs(a.position - position);
         if (d <= fenetre && (!meilleure || d < std::abs(meilleure->position - position))) meilleure = &a;
     }
@@ -120,6 +152,7 @@ void BoucleBattements::verrouiller(double battement, double periode, double main
 }
 
 void BoucleBattements::lacher() {
+    if (verrouillee_) reference_ = periode_;
     verrouillee_ = false;
     // Only the tracker's beats from now on make its next line: the old song's lie on the old one.
     nbSuiveur_ = 0;
@@ -129,6 +162,7 @@ void BoucleBattements::lacher() {
 
 void BoucleBattements::oublier() {
     lacher();
+    reference_ = 0;
     suiveurNeuf_.reset();
     nbAttaques_ = 0;
 }
@@ -170,6 +204,13 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
             }
         }
     }
+    if (!verrouillee_ && !dit) {
+        // Let go with a tempo in mind: the new song's attacks may make a line before the tracker does.
+        if (const std::optional<Ligne> l = ligneAttaques(reference_)) {
+            verrouiller(l->dernier, l->periode, maintenant);
+            return BattementDit{l->dernier, prochain_, periode_};
+        }
+    }
     if (!verrouillee_ || maintenant < prochain_ + periode_ / 4 + RETARD_ATTAQUE_S * frequence_) return dit;
     // Every attack within a quarter period of the loop's beat is known: the beat is settled.
     const double battement = prochain_;
@@ -191,8 +232,12 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
             const Prise& p0 = prises_[0];
             const double e0 = p0.attaque - p0.battement, e1 = prises_[1].attaque - (p0.battement + p0.periode),
                          e2 = prises_[2].attaque - (p0.battement + 2 * p0.periode);
-            nouveauTempo = e1 * e2 > 0 && std::abs(e2) > std::abs(e1) && std::abs(e1) > std::abs(e0) &&
-                           std::abs(e2) > 2 * ECART_TEMPO * p0.periode;
+            // Each beat adds about the same to the difference: one note on the window's edge
+            // (a fill's, a syncopation's) makes one jump, not a line.
+            const double d1 = e1 - e0, d2 = e2 - e1;
+            nouveauTempo = d1 * d2 > 0 && std::abs(d1) > ECART_TEMPO * p0.periode &&
+                           std::abs(d2) > ECART_TEMPO * p0.periode &&
+                           std::abs(d2 - d1) < 0.5 * std::max(std::abs(d1), std::abs(d2));
         }
         if (nouveauTempo) {
             periode_ = (prises_[2].attaque - prises_[0].attaque) / 2;
@@ -213,6 +258,10 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
         const bool attaquesRecentes = nbAttaques_ > 0 &&
                                       attaques_[(nbAttaques_ - 1) % attaques_.size()].position > battement - periode;
         if (attaquesRecentes && ++perdus_ >= BATTEMENTS_PERDUS) {
+            if (const std::optional<Ligne> l = ligneAttaques(periode)) {
+                verrouiller(l->dernier, l->periode, maintenant);
+                return BattementDit{l->dernier, prochain_, periode_};
+            }
             lacher();
             return dit;
         }

@@ -36,6 +36,8 @@ public:
     static constexpr int BATTEMENTS_PERDUS = 2;
     /// A clear attack rises at least this share of the strongest one lately.
     static constexpr float PART_FORCE_NETTE = 0.45f;
+    /// How far the attacks of a line may lie from it, in seconds.
+    static constexpr double JEU_LIGNE_S = 0.02;
     /// How long after it sounds an attack is known (the onset detector's own delay, and a margin).
     static constexpr double RETARD_ATTAQUE_S = 0.07;
 
@@ -65,6 +67,10 @@ private:
     };
     /// The straight line through the tracker's last `n` beats, if they all lie near it.
     std::optional<Ligne> ligneSuiveur(std::size_t n) const;
+    /// The line of the newest clear attacks at a period near `reference`, if they make one.
+    std::optional<Ligne> ligneAttaques(double reference) const;
+    /// How much a clear attack rises at least.
+    float seuilNette() const;
     /// The clear attack nearest `position` within `fenetre`, if any.
     const Attaque* plusProche(double position, double fenetre) const;
     /// The force of the attacks nearest to `n` beats of a line ending at `dernier`.
@@ -81,6 +87,7 @@ private:
     bool verrouillee_ = false;
     double periode_ = 0;
     double prochain_ = 0;                 // the loop's next beat, not yet settled
+    double reference_ = 0;                // the period of the loop let go, for the attacks' line
     struct Prise {
         double attaque, battement, periode;  // a beat's attack, the loop's place for it, its period then
     };
