@@ -64,10 +64,10 @@ void FPrincipale::construireControles() {
 
     Command3_ = b.get<QPushButton>("Command3");
     Command3_->setFont(windowFont(12, true));
-    connect(Command3_, &QPushButton::clicked, &marche_, &Marche::Command3_Click);
+    connect(Command3_, &QPushButton::clicked, &marche_, &Marche::basculerMarche);
     connect(b.get<QPushButton>("Command5"), &QPushButton::clicked, this, &FPrincipale::Command5_Click);
     Command8_ = b.get<QPushButton>("Command8");
-    connect(Command8_, &QPushButton::clicked, &marche_, &Marche::Command8_Click);
+    connect(Command8_, &QPushButton::clicked, &marche_, &Marche::initialiser);
     for (const char* nom : {"Command6", "Command7", "Command2", "Command4"}) {
         connect(b.get<QPushButton>(nom), &QPushButton::clicked, this,
                 [this, nom] { emit fenetreDemandee(QString::fromLatin1(nom)); });

@@ -1,6 +1,5 @@
 #include "run/Marche.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <system_error>
@@ -50,13 +49,18 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
       placement_(static_cast<double>(AVANCE_PORT.count()) * FREQUENCE_CAPTURE / 1000.0) {
     Timer1_ = new Minuterie(0, true, this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1_, &Minuterie::tick, this, &Marche::Timer1_Timer);
+    connect(Timer1_, &Minuterie::tick, this, &Marche::tickRafraichissement);
     Timer2_ = new Minuterie(30, false, this);
     Timer2_->setObjectName(QStringLiteral("Timer2"));
-    connect(Timer2_, &Minuterie::tick, this, &Marche::Timer2_Timer);
+    connect(Timer2_, &Minuterie::tick, this, &Marche::tickChenillard);
     // The capture tells, from a thread of its own, when a waiting tick's sound has come.
     capture_.prevenir([this] {
-        QMetaObject::invokeMethod(this, [this] { if (tickEnAttente_) poursuivreTick(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (etatTick_ == EtatTick::Attente || etatTick_ == EtatTick::AttenteEtSuivant) poursuivreTick();
+            },
+            Qt::QueuedConnection);
     });
     pasPrevu_ = new QTimer(this);
     pasPrevu_->setSingleShot(true);
@@ -158,7 +162,7 @@ void Marche::enFond(std::function<void()> travail, std::function<void()> ensuite
         ensuite();
         return;
     }
-    // Only one runs at a time (listeEnAttente_, lancementEnAttente_, reouvertureEnCours_): the
+    // Only one runs at a time (a listing, or the state machine's opening or re-opening): the
     // previous one has ended.
     if (travail_.joinable()) travail_.join();
     try {
@@ -198,7 +202,7 @@ void Marche::cartesListees(const std::vector<AudioDeviceInfo>& liste, bool compl
     }
     listeFaite_ = true;
     emit listeCartesChangee();
-    if (lancementEnAttente_) ouvrirCarte();
+    executer(automate_.traiter(EvenementMarche::ListeFaite));
 }
 
 int Marche::positionCarte(const QString& nom) const {
@@ -214,25 +218,39 @@ int Marche::numeroCarte() const {
 
 // ---- "Lancement", "Arret", "Initialisation" ----
 
-void Marche::Command3_Click() {
-    // The card is being opened again beside the window: the stop waits for that to end.
-    if (reouvertureEnCours_) {
-        arretApresReouverture_ = true;
-        return;
-    }
-    if (v_.enMarche) {
-        arreter();
-    } else {
-        demarrer();
+void Marche::basculerMarche() { executer(automate_.traiter(EvenementMarche::Bouton)); }
+
+void Marche::executer(ActionMarche action) {
+    switch (action) {
+        case ActionMarche::Aucune: return;
+        case ActionMarche::Lister:
+            vue_->montrerBoutonsConfigActifs(false);
+            port_.reconnecter();
+            preparerListe();
+            return;
+        case ActionMarche::Ouvrir: ouvrirCarte(); return;
+        case ActionMarche::Renoncer: vue_->montrerBoutonsConfigActifs(true); return;
+        case ActionMarche::Echouer:
+            vue_->montrerBoutonsConfigActifs(true);
+            messages_.afficher(tr("Wave input device didn't open!"), tr("Ack!"), Icone::Exclamation);
+            return;
+        case ActionMarche::Demarrer: demarrer(); return;
+        case ActionMarche::Arreter: arreter(); return;
+        case ActionMarche::Reouvrir: reouvrir(echantillonsParBloc(v_.Temps_timer, v_.analyse)); return;
+        case ActionMarche::Reprendre:
+            // A new stream: the sound's time starts again from its stamps, and settings applied
+            // while the card reopened take effect now.
+            horlogeSon_ = HorlogeSon(&capture_.anneau());
+            appliquerAnalyse();
+            return;
+        case ActionMarche::EchouerEnMarche:
+            arreter();
+            messages_.afficher(tr("Wave input device didn't open!"), tr("Ack!"), Icone::Exclamation);
+            return;
     }
 }
 
-void Marche::demarrer() {
-    // Pressed again while the last press still waits for the sound system: nothing more to do.
-    if (lancementEnAttente_ || reouvertureEnCours_) return;
-    lancementEnAttente_ = true;
-    vue_->montrerBoutonsConfigActifs(false);
-    port_.reconnecter();
+void Marche::preparerListe() {
     if (listeEnAttente_) return;  // the listing's end goes on with the opening
     // A card Config.ini names that was missing may have been plugged in since, or the sound
     // system that did not answer may answer now.
@@ -241,7 +259,7 @@ void Marche::demarrer() {
         listerCartes();
         return;
     }
-    ouvrirCarte();
+    executer(automate_.traiter(EvenementMarche::ListeFaite));
 }
 
 void Marche::ouvrirCarte() {
@@ -260,19 +278,11 @@ void Marche::ouvrirCarte() {
     enFond([this, numero, bloc, ouverte] { *ouverte = capture_.ouvrirEtDemarrer(numero, bloc); },
            [this, ouverte, bloc] {
                blocOuvert_ = bloc;
-               finirLancement(*ouverte);
+               executer(automate_.traiter(*ouverte ? EvenementMarche::Ouverte : EvenementMarche::OuvertureRatee));
            });
 }
 
-void Marche::finirLancement(bool ouverte) {
-    lancementEnAttente_ = false;
-    const bool arret = std::exchange(arretApresLancement_, false);
-    if (!ouverte) {
-        vue_->montrerBoutonsConfigActifs(true);
-        messages_.afficher(tr("Wave input device didn't open!"), tr("Ack!"),
-                           Icone::Exclamation);
-        return;
-    }
+void Marche::demarrer() {
     silenceSignale_ = false;
     horlogeSon_ = HorlogeSon(&capture_.anneau());
     ++marche_;
@@ -282,8 +292,6 @@ void Marche::finirLancement(bool ouverte) {
     Timer1_->setInterval(v_.Temps_timer);
     Timer1_->setEnabled(true);
     appliquerAnalyse();
-    // A pad or a surface said stop while the card opened: the run it started ends at once.
-    if (arret) arreter();
 }
 
 void Marche::arreter() {
@@ -303,37 +311,20 @@ void Marche::reouvrir(int bloc) {
     // New blocks need a new stream: the card closes and opens again beside the window, the ticks
     // meanwhile skipped, and the run goes on.
     abandonnerTick();
-    reouvertureEnCours_ = true;
     const int numero = numeroCarte();
-    const unsigned marche = marche_;
     auto ouverte = std::make_shared<bool>(false);
     enFond(
         [this, numero, bloc, ouverte] {
             capture_.CloseDevice();
             *ouverte = capture_.ouvrirEtDemarrer(numero, bloc);
         },
-        [this, ouverte, bloc, marche] {
-            reouvertureEnCours_ = false;
+        [this, ouverte, bloc] {
             blocOuvert_ = bloc;
-            if (marche != marche_ || !v_.enMarche) return;
-            if (std::exchange(arretApresReouverture_, false)) {
-                arreter();
-                return;
-            }
-            if (!*ouverte) {
-                arreter();
-                messages_.afficher(tr("Wave input device didn't open!"), tr("Ack!"),
-                                   Icone::Exclamation);
-                return;
-            }
-            // A new stream: the sound's time starts again from its stamps.
-            horlogeSon_ = HorlogeSon(&capture_.anneau());
-            // Settings applied while the card reopened take effect now.
-            appliquerAnalyse();
+            executer(automate_.traiter(*ouverte ? EvenementMarche::Reouverte : EvenementMarche::ReouvertureRatee));
         });
 }
 
-void Marche::Command8_Click() {
+void Marche::initialiser() {
     for (int i = 0; i < NB_SORTIES_GROUPE; ++i) {
         v_.SortieA[i].coche = FAUX;
         v_.SortieB[i].coche = FAUX;
@@ -344,57 +335,50 @@ void Marche::Command8_Click() {
 
 // ---- The refresh tick and the chaser tick ----
 
-void Marche::Timer1_Timer() {
+void Marche::tickRafraichissement() {
     // A tick due while the last one still waits for its sound starts as soon as that one ends, so
-    // that a period as short as the capture loses no tick; one that would start inside the event
-    // pass of another is skipped, and so is one while the card reopens.
-    if (tickEnAttente_) {
-        tickDiffere_ = true;
-        return;
+    // that a period as short as the capture loses no tick; one that would start inside another is
+    // skipped, and so is one while the card is not streaming (opening again).
+    switch (etatTick_) {
+        case EtatTick::Attente: etatTick_ = EtatTick::AttenteEtSuivant; return;
+        case EtatTick::AttenteEtSuivant:
+        case EtatTick::EnCours: return;
+        case EtatTick::Libre: break;
     }
-    if (dansRafraichissement_ || reouvertureEnCours_) return;
-    dansRafraichissement_ = true;
-    marcheTick_ = marche_;
+    if (!automate_.carteOuverte()) return;
+    etatTick_ = EtatTick::EnCours;
     capture_.demanderCapture();
     poursuivreTick();
 }
 
 void Marche::poursuivreTick() {
-    // The tick's sound not there yet: the thread goes on with other work and the tick resumes
-    // when the sound has come, never waiting for it.
+    const bool suivant = etatTick_ == EtatTick::AttenteEtSuivant;
+    // The tick's sound not there yet: the thread goes on with other work (a click on "Arret"
+    // drops the tick, the lamps keeping their state) and the tick resumes when the sound has
+    // come, never waiting for it.
     const std::optional<CaptureResult> r = capture_.releverCapture(v_);
     if (!r) {
-        tickEnAttente_ = true;
+        etatTick_ = suivant ? EtatTick::AttenteEtSuivant : EtatTick::Attente;
         capture_.guetterArrivee();
         return;
     }
-    tickEnAttente_ = false;
-    // The bars hold the new levels from here on; they are painted with the outputs at the end of the tick.
+    etatTick_ = EtatTick::EnCours;
     vue_->poserNiveaux(v_.niveaux);
     if (*r == CaptureResult::TimedOut) signalerSilence();
-    // Other events may run between the capture and the rest of the tick.
-    QCoreApplication::processEvents();
-    // "Arret" clicked in the event pass ended this run: the rest of the tick belongs to it and is
-    // dropped, so that the timers stay off and the lamps keep their state.
-    if (v_.enMarche && marcheTick_ == marche_) {
-        etapeRafraichissement(v_, nullptr, *vue_, port_);
-        suivreBoutonsDirects();
-        signalerSorties();
-    }
+    etapeRafraichissement(v_, nullptr, *vue_, port_);
+    suivreBoutonsDirects();
+    signalerSorties();
     vue_->peindreNiveaux();
-    dansRafraichissement_ = false;
-    if (std::exchange(tickDiffere_, false) && v_.enMarche && marcheTick_ == marche_) Timer1_Timer();
+    etatTick_ = EtatTick::Libre;
+    if (suivant) tickRafraichissement();
 }
 
 void Marche::abandonnerTick() {
-    tickDiffere_ = false;
-    if (!tickEnAttente_) return;
-    capture_.oublierArrivee();
-    tickEnAttente_ = false;
-    dansRafraichissement_ = false;
+    if (etatTick_ == EtatTick::Attente || etatTick_ == EtatTick::AttenteEtSuivant) capture_.oublierArrivee();
+    etatTick_ = EtatTick::Libre;
 }
 
-void Marche::Timer2_Timer() {
+void Marche::tickChenillard() {
     // While beats come, they step the chaser; the timer takes over when they stop.
     if (lecteur_ && lecteur_->reglages().rythme && battementsRecents()) return;
     Chenillards(v_);
@@ -432,13 +416,12 @@ void Marche::signalerSorties() {
 // ---- The analysis ----
 
 void Marche::appliquerAnalyse() {
-    if (!v_.enMarche) return;
     // The blocks follow the settings at once: new ones reopen the card, and this is done again
-    // once it is open.
-    if (reouvertureEnCours_) return;
-    if (const int bloc = echantillonsParBloc(v_.Temps_timer, v_.analyse); bloc != blocOuvert_) {
+    // once it is open (or once the opening under way has ended).
+    if (!automate_.carteOuverte()) return;
+    if (echantillonsParBloc(v_.Temps_timer, v_.analyse) != blocOuvert_) {
         lecteur_.reset();
-        reouvrir(bloc);
+        executer(automate_.traiter(EvenementMarche::NouveauxBlocs));
         return;
     }
     const bool voulu = v_.analyse.bandes || v_.analyse.rythme;
@@ -499,7 +482,7 @@ void Marche::lectureArrivee(unsigned marche) {
         l.swap(lecture_);
     }
     // Findings posted just before the run or the settings ended are dropped.
-    if (!l || !lecteur_ || marche != marche_ || !v_.enMarche) return;
+    if (!l || !lecteur_ || marche != marche_ || !automate_.carteOuverte()) return;
     if (l->silence) signalerSilence();
     if (l->niveaux && analyseAuBloc()) niveauxAnalyse(*l->niveaux);
     if (l->battement && lecteur_->reglages().rythme) battementEntendu(*l->battement);
@@ -600,7 +583,7 @@ void Marche::setBoutonDirect(int k, Entier valeur) {
 void Marche::etapeImmediate() {
     // Steps 2 to 7 of a tick with the last levels, only while running: stopped, the lamps keep
     // their state as ever.
-    if (!v_.enMarche || reouvertureEnCours_ || !capture_.ouvert()) return;
+    if (!automate_.carteOuverte() || !capture_.ouvert()) return;
     etapeRafraichissement(v_, nullptr, affichageEtape(), port_, analyseAuBloc() ? &derniereEcriture_ : nullptr);
     suivreBoutonsDirects();
     apresEtape();
@@ -680,27 +663,27 @@ bool Marche::choisirModeParNom(const QString& nom) {
     return choisirModeParPosition(position);
 }
 
-bool Marche::enMarche() const { return v_.enMarche != FAUX; }
+bool Marche::enMarche() const { return automate_.enMarche(); }
 
 bool Marche::cliquerMarche() {
     if (!vue_->utilisable(IVueMarche::Controle::Marche)) return false;
-    Command3_Click();
+    basculerMarche();
     return true;
 }
 
 bool Marche::commanderMarche(bool actif) {
-    if (lancementEnAttente_) {
-        if (!vue_->utilisable(IVueMarche::Controle::Marche)) return false;
-        arretApresLancement_ = !actif;
-        return true;
-    }
-    return enMarche() == actif || cliquerMarche();
+    // What already holds is no press; a stop while the card still opens is kept for its end.
+    const EvenementMarche e = actif ? EvenementMarche::DemandeMarche : EvenementMarche::DemandeArret;
+    if (!automate_.changerait(e)) return true;
+    if (!vue_->utilisable(IVueMarche::Controle::Marche)) return false;
+    executer(automate_.traiter(e));
+    return true;
 }
 
 bool Marche::cliquerInitialisation() {
     // Only possible while stopped, as the button on screen.
-    if (v_.enMarche || lancementEnAttente_ || !vue_->utilisable(IVueMarche::Controle::Initialisation)) return false;
-    Command8_Click();
+    if (automate_.etat() != EtatMarche::Arrete || !vue_->utilisable(IVueMarche::Controle::Initialisation)) return false;
+    initialiser();
     return true;
 }
 

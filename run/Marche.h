@@ -23,6 +23,7 @@
 #include "engine/IPort.h"
 #include "engine/Rafraichissement.h"
 #include "engine/Variables.h"
+#include "run/AutomateMarche.h"
 #include "run/ICommandesDistantes.h"
 #include "run/IMarche.h"
 #include "run/IVueMarche.h"
@@ -55,17 +56,23 @@ public:
     bool demarrage();
 
     // What the main window's controls do.
-    void Command3_Click();
-    void Command8_Click();
+    /// The run button: "Lancement" while stopped or starting, "Arret" while running.
+    void basculerMarche();
+    /// "Initialisation": every output off, on screen and on the lamps.
+    void initialiser();
     /// Loads the mode file `nom` of the save folder, as a double click on its entry does.
     void chargerMode(const QString& nom);
     /// Live button `k` is set to `valeur` (a click: the next refresh tick samples it); the button
     /// on screen shows it and a change of down or up is told.
     void setBoutonDirect(int k, Entier valeur);
     /// Whether "Lancement" waits for the sound system (the window then refuses to close).
-    bool lancementEnAttente() const { return lancementEnAttente_; }
-    void Timer1_Timer();
-    void Timer2_Timer();
+    bool lancementEnAttente() const { return automate_.lancementEnAttente(); }
+    /// Where the run stands, from "Lancement" to "Arret".
+    EtatMarche etat() const { return automate_.etat(); }
+    /// The refresh timer's tick: measure, compare, write the lamps.
+    void tickRafraichissement();
+    /// The chaser timer's tick: one step of the running light.
+    void tickChenillard();
 
     // IMarche: what the other windows ask.
     bool ActualiserListes() override;
@@ -120,16 +127,19 @@ private:
     void reprendreCarteAttendue();
     void enFond(std::function<void()> travail, std::function<void()> ensuite);
     void ouvrirCarte();
-    void finirLancement(bool ouverte);
     int positionCarte(const QString& nom) const;
     int numeroCarte() const;
+    /// Carries out what the run's state machine says on a transition.
+    void executer(ActionMarche action);
+    /// "Lancement" wants the device list: the one under way, a new one, or the one at hand.
+    void preparerListe();
     void demarrer();
     void arreter();
     /// Opens the card again with the blocks the analysis now wants, during a run.
     void reouvrir(int bloc);
     /// The rest of a refresh tick once its sound has come.
     void poursuivreTick();
-    /// A tick still waiting for its sound is dropped: the card is closing.
+    /// A tick still waiting for its sound is dropped: the card is closing or opening again.
     void abandonnerTick();
     void signalerSilence();
     void legendesBoutonsDirects();
@@ -179,15 +189,12 @@ private:
     bool enFond_ = false;
     std::thread travail_;               // the listing or the opening running off the run's thread
     bool listeEnAttente_ = false;       // a listing has not answered yet
-    bool lancementEnAttente_ = false;   // "Lancement" waits for a listing or an opening
-    bool arretApresLancement_ = false;  // a remote stop came while it waited
-    bool reouvertureEnCours_ = false;   // the card reopens for new blocks
-    bool arretApresReouverture_ = false;  // "Arret" came meanwhile
     bool listeFaite_ = false;           // the first list has come
-    bool dansRafraichissement_ = false;
-    bool tickEnAttente_ = false;    // a tick waits for its sound
-    bool tickDiffere_ = false;      // the next tick came due meanwhile
-    unsigned marcheTick_ = 0;       // the run the tick under way belongs to
+    AutomateMarche automate_;
+    /// Where the refresh tick stands: none under way, one running, one waiting for its sound (and
+    /// the next one come due meanwhile, which starts as soon as it ends).
+    enum class EtatTick { Libre, EnCours, Attente, AttenteEtSuivant };
+    EtatTick etatTick_ = EtatTick::Libre;
     bool silenceSignale_ = false;
     unsigned marche_ = 0;  // counts the starts, so a tick can tell that its run has ended
     int blocOuvert_ = ECHANTILLONS_CAPTURE;

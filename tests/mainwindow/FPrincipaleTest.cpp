@@ -151,6 +151,21 @@ struct BancEnFond {
     std::unique_ptr<FPrincipale> f;
 };
 
+// A device whose sound comes only when the test delivers it, as a card between two blocks.
+struct EntreeALaDemande : FakeAudioInput {
+    void demanderCapture() override { ++demandes; }
+    std::optional<CaptureResult> releverCapture(TamponCapture& t, std::chrono::milliseconds reste) override {
+        if (!opened) return CaptureResult::NotOpen;
+        if (!livre) return reste.count() > 0 ? std::nullopt : std::optional(CaptureResult::TimedOut);
+        t.fill(128);
+        t[20] = 228;
+        livre = false;
+        return CaptureResult::Ok;
+    }
+    int demandes = 0;
+    bool livre = false;
+};
+
 // A run and its main window over a capture double of the test's own.
 template <class Entree>
 struct BancSur {
@@ -196,8 +211,8 @@ private slots:
     void timerOfIntervalZeroNeverTicks();
     void quitAsksOnceWhenTheApplicationClosesItsWindows_data();
     void quitAsksOnceWhenTheApplicationClosesItsWindows();
-    void stopInsideTheEventPassEndsTheTickUntouched();
-    void eventPassRunsBetweenCaptureAndComparison();
+    void stopWhileTheTickWaitsEndsTheTickUntouched();
+    void aClickWhileTheTickWaitsActsInThatTick();
     void chaserStateSurvivesAStopAndAStart();
     void namesFromFilesAndUsersShowAsPlainText();
     void runButtonFirstThenTheLayoutInTheKeyboardOrder();
@@ -334,21 +349,21 @@ void FPrincipaleTest::chaserButtonActsOneTickLate() {
     for (int i = 0; i < 4; ++i) b.entree.queue(128, {{20, 228}});
 
     b.direct(0)->setValeur(1);
-    b.marche().Timer1_Timer();  // still from the levels
+    b.marche().tickRafraichissement();  // still from the levels
     QCOMPARE(b.v.etatB1, VRAI);
     QCOMPARE(b.v.chenillardActif, VRAI);
     QVERIFY(b.timer("Timer2")->isEnabled());
 
-    b.marche().Timer2_Timer();  // chase step 1: B0
-    b.marche().Timer1_Timer();  // the comparison is skipped now
+    b.marche().tickChenillard();  // chase step 1: B0
+    b.marche().tickRafraichissement();  // the comparison is skipped now
     QCOMPARE(b.v.etatB0, VRAI);
     QCOMPARE(b.v.etatB1, FAUX);
 
     b.direct(0)->setValeur(0);
-    b.marche().Timer1_Timer();  // first tick after release still skips it
+    b.marche().tickRafraichissement();  // first tick after release still skips it
     QCOMPARE(b.v.etatB0, VRAI);
     QVERIFY(!b.timer("Timer2")->isEnabled());
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.v.etatB0, FAUX);
     QCOMPARE(b.v.etatB1, VRAI);
     QCOMPARE(b.ctl<BarreNiveau>("ProgressBar1[1]")->value(), 100);
@@ -363,7 +378,7 @@ void FPrincipaleTest::slowAndInverseActInTheirOwnTick() {
     b.entree.queue(128, {{10, 0}, {20, 0}});
     b.direct(1)->setValeur(1);
     b.port.writes.clear();
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.port.writes.size(), size_t(8));
     QCOMPARE(b.port.writes[3], (std::pair<std::uint32_t, std::uint8_t>(0x378, 2)));
     QVERIFY(!b.ctl<QCheckBox>("Check1[8]")->isChecked());
@@ -372,7 +387,7 @@ void FPrincipaleTest::slowAndInverseActInTheirOwnTick() {
     // Inversé is sampled before the chaser's next step in the same tick.
     b.direct(0)->setValeur(1);
     b.direct(2)->setValeur(1);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.v.inverseActif, VRAI);
 }
 
@@ -381,13 +396,13 @@ void FPrincipaleTest::inverseForcedUpAndGreyedCountsAsUp() {
     QVERIFY(b.charger());
     b.lancer();
     b.direct(2)->setValeur(1);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.direct(2)->valeur(), 0);
     QCOMPARE(b.v.inverseActif, FAUX);
 
     b.direct(0)->setValeur(2);
     b.direct(1)->setValeur(2);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.v.chenillardActif, FAUX);
     QCOMPARE(b.v.slowActif, FAUX);
     QVERIFY(!b.timer("Timer2")->isEnabled());
@@ -400,12 +415,12 @@ void FPrincipaleTest::buttonsFourAndFiveChangeNothing() {
     b.lancer();
     b.entree.queue(128, {{20, 228}});
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     const auto sans = b.port.writes;
     b.port.writes.clear();
     b.direct(3)->setValeur(1);
     b.direct(4)->setValeur(1);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.port.writes, sans);
 }
 
@@ -415,7 +430,7 @@ public:
     CaptureResult capture(TamponCapture& t, std::chrono::milliseconds d) override {
         if (marche && captures == 0) {
             ++captures;
-            marche->Timer1_Timer();
+            marche->tickRafraichissement();
             --captures;
         }
         return FakeAudioInput::capture(t, d);
@@ -426,11 +441,11 @@ public:
 void FPrincipaleTest::tickInsideAnotherIsSkipped() {
     BancSur<EntreeReentrante> b;
     QVERIFY(b.w.Form_Load());
-    b.m.Command3_Click();
+    b.m.basculerMarche();
     b.entree.queue(128);
     b.entree.marche = &b.m;
     b.port.writes.clear();
-    b.m.Timer1_Timer();
+    b.m.tickRafraichissement();
     QCOMPARE(b.entree.captures, 1);
     QCOMPARE(b.port.writes.size(), size_t(8));
 }
@@ -440,9 +455,9 @@ void FPrincipaleTest::silentInputIsReportedOncePerRun() {
     QVERIFY(b.charger());
     b.lancer();
     b.entree.queue(128, {{10, 28}});
-    b.marche().Timer1_Timer();
-    b.marche().Timer1_Timer();  // nothing queued: the input stopped delivering
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
+    b.marche().tickRafraichissement();  // nothing queued: the input stopped delivering
+    b.marche().tickRafraichissement();
     QCOMPARE(b.messages.boxes.size(), 1);
     QCOMPARE(b.messages.boxes[0].genre, QString("signaler"));
     QCOMPARE(b.v.niveaux[0], 100.0f);  // levels from the last buffer received
@@ -450,8 +465,8 @@ void FPrincipaleTest::silentInputIsReportedOncePerRun() {
     b.lancer();
     b.lancer();
     b.entree.queue(128);  // the new run delivers, then stops delivering
-    b.marche().Timer1_Timer();
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.messages.boxes.size(), 2);
 }
 
@@ -528,7 +543,7 @@ void FPrincipaleTest::initialisationAfterARunClearsLamps() {
     b.v.SortieB[5].coche = VRAI;
     b.lancer();
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     b.lancer();  // stop: lamps keep their state
     QVERIFY(b.ctl<QCheckBox>("Check1[9]")->isChecked());
     b.port.writes.clear();
@@ -624,47 +639,54 @@ void FPrincipaleTest::quitAsksOnceWhenTheApplicationClosesItsWindows() {
     QVERIFY(!b.fenetre().isVisible());
 }
 
-// "Arret" clicked while the tick waits for its capture runs in the tick's event pass.
-void FPrincipaleTest::stopInsideTheEventPassEndsTheTickUntouched() {
-    Banc b;
-    QVERIFY(b.charger());
-    b.chenillardALaMain();
-    modeB1(b);
-    b.lancer();
-    b.entree.queue(128, {{20, 228}});
-    b.direct(0)->setValeur(1);
+// Running with B1 set to light above 50 on bar 1, and a tick waiting for its sound.
+static void tickEnAttente(BancSur<EntreeALaDemande>& b) {
+    QVERIFY(b.w.Form_Load());
+    b.m.setPeriodeChenillard(0);
+    b.v.SortieB[1].sens[1] = 2;
+    b.v.SortieB[1].seuil[1] = 50;
+    b.m.basculerMarche();
     b.port.writes.clear();
-    QMetaObject::invokeMethod(b.ctl<QPushButton>("Command3"), &QPushButton::click, Qt::QueuedConnection);
-    b.marche().Timer1_Timer();
-    QCOMPARE(b.v.enMarche, FAUX);
-    QCOMPARE(b.ctl<QPushButton>("Command3")->text(), QString("Lancement"));
-    QVERIFY(!b.timer("Timer2")->isEnabled());
-    QVERIFY(!b.timer("Timer1")->isTicking());
-    QCOMPARE(b.v.chenillardActif, FAUX);
-    QVERIFY(!b.ctl<QCheckBox>("Check1[9]")->isChecked());
+    b.m.tickRafraichissement();
+    QCOMPARE(b.entree.demandes, 1);
     QVERIFY(b.port.writes.empty());
 }
 
-// A click during the capture wait takes effect in the same tick, after the bars got their levels.
-void FPrincipaleTest::eventPassRunsBetweenCaptureAndComparison() {
-    Banc b;
-    QVERIFY(b.charger());
-    b.chenillardALaMain();
-    modeB1(b);
-    b.v.SortieB[0].sens[1] = 2;  // B0 too, which Slow masks
-    b.v.SortieB[0].seuil[1] = 50;
-    b.lancer();
-    b.entree.queue(128, {{20, 228}});
-    int barrePendantLaPasse = -1;
-    QTimer::singleShot(0, &b.fenetre(), [&] {
-        barrePendantLaPasse = b.ctl<BarreNiveau>("ProgressBar1[1]")->value();
-        b.direct(1)->click();  // Slow
-    });
-    b.port.writes.clear();
-    b.marche().Timer1_Timer();
-    QCOMPARE(barrePendantLaPasse, 100);
-    QCOMPARE(b.port.writes.size(), size_t(8));
-    QCOMPARE(b.port.writes[3].second, 2);  // B1 lit, B0 masked by Slow
+// "Arret" clicked while the tick waits for its sound drops the rest of that tick: the timers stay
+// off, the chaser button is not sampled and the lamps keep their state.
+void FPrincipaleTest::stopWhileTheTickWaitsEndsTheTickUntouched() {
+    BancSur<EntreeALaDemande> b;
+    auto [v, entree, port, m, w] = b.parts();
+    tickEnAttente(b);
+    w.findChild<BoutonDirect*>("Check2[0]")->setValeur(1);
+    w.findChild<QPushButton*>("Command3")->click();
+    entree.livre = true;
+    bool libre = false;
+    QTimer::singleShot(20, &w, [&] { libre = true; });
+    QTRY_VERIFY(libre);
+    QCOMPARE(v.enMarche, FAUX);
+    QVERIFY(m.etat() == EtatMarche::Arrete);
+    QCOMPARE(w.findChild<QPushButton*>("Command3")->text(), QString("Lancement"));
+    QVERIFY(!m.findChild<Minuterie*>("Timer2")->isEnabled());
+    QVERIFY(!m.findChild<Minuterie*>("Timer1")->isTicking());
+    QCOMPARE(v.chenillardActif, FAUX);
+    QVERIFY(!w.findChild<QCheckBox*>("Check1[9]")->isChecked());
+    QVERIFY(port.writes.empty());
+}
+
+// A click while the tick waits for its sound takes effect in that same tick.
+void FPrincipaleTest::aClickWhileTheTickWaitsActsInThatTick() {
+    BancSur<EntreeALaDemande> b;
+    auto [v, entree, port, m, w] = b.parts();
+    tickEnAttente(b);
+    v.SortieB[0].sens[1] = 2;  // B0 too, which Slow masks
+    v.SortieB[0].seuil[1] = 50;
+    w.findChild<BoutonDirect*>("Check2[1]")->click();  // Slow
+    entree.livre = true;
+    QTRY_COMPARE(port.writes.size(), size_t(8));
+    QCOMPARE(port.writes[3].second, 2);  // B1 lit, B0 masked by Slow
+    QCOMPARE(w.findChild<BarreNiveau*>("ProgressBar1[1]")->value(), 100);
+    m.basculerMarche();
 }
 
 void FPrincipaleTest::chaserStateSurvivesAStopAndAStart() {
@@ -675,8 +697,8 @@ void FPrincipaleTest::chaserStateSurvivesAStopAndAStart() {
     b.lancer();
     b.direct(0)->setValeur(1);
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
-    for (int i = 0; i < 3; ++i) b.marche().Timer2_Timer();
+    b.marche().tickRafraichissement();
+    for (int i = 0; i < 3; ++i) b.marche().tickChenillard();
     QCOMPARE(b.v.etapeChenillard, 3);
     b.direct(0)->setValeur(0);
     b.lancer();
@@ -685,7 +707,7 @@ void FPrincipaleTest::chaserStateSurvivesAStopAndAStart() {
     QCOMPARE(b.v.etapeChenillard, 3);
     // The first tick of the new run still follows the chase (step 3 lights B3), not the levels.
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.v.etatB1, FAUX);
     QCOMPARE(b.v.etatB3, VRAI);
     QCOMPARE(b.v.chenillardActif, FAUX);
@@ -754,14 +776,14 @@ void FPrincipaleTest::aTickRepaintsOnlyWhatChangedInOnePaint() {
     CompteurPeintures compteur(b.fenetre());
     b.entree.queue(128, {{20, 228}});  // bar 1 to 100: B1 lights
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCoreApplication::processEvents();
     // The indicators overlap by a pixel, so the neighbours of Check1[9] take their share of its area.
     QMap<QString, int> attendu = {{"ProgressBar1[1]", 1}, {"Check1[8]", 1}, {"Check1[9]", 1}, {"Check1[10]", 1}};
     QCOMPARE(compteur.peintures, attendu);
 
     compteur.peintures.clear();
-    b.marche().Timer1_Timer();  // the same levels: nothing to paint
+    b.marche().tickRafraichissement();  // the same levels: nothing to paint
     QCoreApplication::processEvents();
     QCOMPARE(compteur.peintures, (QMap<QString, int>{}));
 }
@@ -774,7 +796,7 @@ void FPrincipaleTest::barsTellAssistiveTechnologyTheirNameAndLevel() {
     b.chenillardALaMain();
     b.lancer();
     b.entree.queue(128, {{20, 228}});  // bar 1 at 100, the others at 0
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QAccessibleInterface* barre = QAccessible::queryAccessibleInterface(b.ctl("ProgressBar1[1]"));
     QVERIFY(barre != nullptr);
     QCOMPARE(barre->role(), QAccessible::ProgressBar);
@@ -941,7 +963,7 @@ void FPrincipaleTest::chaserStepsOnTheBeat() {
         while (!b.entree.buffers.empty()) {
             // The sound comes faster than in life: the beat tracker is let catch up, as it would.
             if (rythme) QTRY_VERIFY(b.entree.ring->total() - b.entree.ring->lu() < 2048);
-            b.marche().Timer1_Timer();
+            b.marche().tickRafraichissement();
             total += pas(b.v, avant);
         }
         if (!rythme) {
@@ -954,7 +976,7 @@ void FPrincipaleTest::chaserStepsOnTheBeat() {
         QTRY_VERIFY_WITH_TIMEOUT((total += pas(b.v, avant)) >= 12, 10000);
         QVERIFY(total <= 26);
         // While beats come the timer's own ticks do nothing; two seconds without one, they step again.
-        b.marche().Timer2_Timer();
+        b.marche().tickChenillard();
         QCOMPARE(pas(b.v, avant), 0);
         int parLeTimer = 0;
         QElapsedTimer attente;
@@ -962,14 +984,14 @@ void FPrincipaleTest::chaserStepsOnTheBeat() {
         while (parLeTimer == 0 && attente.elapsed() < 5000) {
             QTest::qWait(50);
             pas(b.v, avant);  // a step placed on the last beat predicted is not the timer's
-            b.marche().Timer2_Timer();
+            b.marche().tickChenillard();
             parLeTimer = pas(b.v, avant);
         }
         QCOMPARE(parLeTimer, 1);
         // Switched off during the run: the timer drives it at once.
         b.v.analyse.rythme = false;
         b.marche().appliquerAnalyse();
-        b.marche().Timer2_Timer();
+        b.marche().tickChenillard();
         QCOMPARE(pas(b.v, avant), 1);
         b.lancer();
     }
@@ -1029,7 +1051,7 @@ void FPrincipaleTest::beatStepReachesThePortAtOnce() {
     b.timer("Timer1")->setEnabled(false);  // only beats may write from here on
     b.direct(0)->setValeur(1);
     b.entree.queue(128);
-    b.marche().Timer1_Timer();  // the chaser sampled on
+    b.marche().tickRafraichissement();  // the chaser sampled on
     b.port.writes.clear();
     const test::Mix mix = test::mixBatterie(120, 12, test::kicksUnSurDeux(120, 12));
     int etapes = 0;
@@ -1063,7 +1085,7 @@ void FPrincipaleTest::remotePressSetsTheLiveButtonState() {
     QCOMPARE(change.count(), 1);
     QCOMPARE(change[0], (QList<QVariant>{1, true}));
     b.entree.queue(128);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(b.v.slowActif, VRAI);
 
     b.direct(3)->setValeur(2);  // greyed
@@ -1090,7 +1112,7 @@ void FPrincipaleTest::hissAfterTheMusicGivesTheTimerBack() {
     b.lancer();
     b.direct(0)->setValeur(1);
     b.entree.queue(128);
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     const auto livrer = [&](const std::vector<float>& son) {
         for (std::size_t i = 0; i + 4096 <= son.size(); i += 4096) {
             b.entree.deliver(son.data() + i, 4096);
@@ -1103,7 +1125,7 @@ void FPrincipaleTest::hissAfterTheMusicGivesTheTimerBack() {
     finMusique.start();
     // The beats are recent: the timer's tick leaves the chaser to them.
     Entier avant = b.v.etapeChenillard;
-    b.marche().Timer2_Timer();
+    b.marche().tickChenillard();
     QCOMPARE(pas(b.v, avant), 0);
     std::vector<float> souffle;
     std::uint32_t x = 3;
@@ -1112,7 +1134,7 @@ void FPrincipaleTest::hissAfterTheMusicGivesTheTimerBack() {
         souffle.push_back(static_cast<float>((static_cast<double>(x >> 8) / double(1u << 23) - 1.0) * 0.00055));  // -70 dBFS
     }
     livrer(souffle);
-    QTRY_VERIFY_WITH_TIMEOUT((b.marche().Timer2_Timer(), pas(b.v, avant) == 1), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT((b.marche().tickChenillard(), pas(b.v, avant) == 1), 1000);
     QVERIFY(finMusique.elapsed() < Marche::ATTENTE_BATTEMENT.count());
     b.lancer();
 }
@@ -1127,7 +1149,7 @@ void FPrincipaleTest::remotePressReachesThePortWithoutATick() {
     b.lancer();
     QCOMPARE(b.timer("Timer1")->interval(), 200);
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(octetsB(b.port).back(), 2);  // B1 lit by bar 2
     b.port.writes.clear();
     QVERIFY(b.marche().cliquerBoutonDirect(0));  // the chaser: the step samples it at once
@@ -1141,7 +1163,7 @@ void FPrincipaleTest::remotePressReachesThePortWithoutATick() {
     b.v.SortieB[0].sens[0] = 2;  // B0 follows bar 1
     b.v.SortieB[0].seuil[0] = 50;
     b.entree.queue(128, {{10, 228}, {20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(octetsB(b.port).back(), 3);
     QVERIFY(b.marche().cliquerBoutonDirect(1));
     QCOMPARE(octetsB(b.port).back(), 2);
@@ -1152,7 +1174,7 @@ void FPrincipaleTest::remotePressReachesThePortWithoutATick() {
     b.direct(1)->click();
     QVERIFY(b.port.writes.empty());
     b.entree.queue(128, {{20, 228}});
-    b.marche().Timer1_Timer();
+    b.marche().tickRafraichissement();
     QCOMPARE(octetsB(b.port).back(), 2);
     b.lancer();
 }
@@ -1193,7 +1215,7 @@ void FPrincipaleTest::withBandsTheChaserStepsThroughAStall() {
     // The device delivers nothing more; each chaser step still goes out.
     for (int i = 0; i < 3; ++i) {
         b.port.writes.clear();
-        b.marche().Timer2_Timer();
+        b.marche().tickChenillard();
         QVERIFY(!b.port.writes.empty());
         QCOMPARE(octetsB(b.port).back(), octetGroupeB(b.v));
     }
@@ -1221,40 +1243,17 @@ void FPrincipaleTest::aStallSendsNoBurstOfOldStates() {
     b.lancer();
 }
 
-// A device whose sound comes only when the test delivers it, as a card between two blocks.
-struct EntreeALaDemande : FakeAudioInput {
-    void demanderCapture() override { ++demandes; }
-    std::optional<CaptureResult> releverCapture(TamponCapture& t, std::chrono::milliseconds reste) override {
-        if (!opened) return CaptureResult::NotOpen;
-        if (!livre) return reste.count() > 0 ? std::nullopt : std::optional(CaptureResult::TimedOut);
-        t.fill(128);
-        t[20] = 228;
-        livre = false;
-        return CaptureResult::Ok;
-    }
-    int demandes = 0;
-    bool livre = false;
-};
-
 // A tick whose sound has not come yet leaves the thread free: clicks, other windows and the remote
 // run meanwhile; the tick goes on in its own order once the sound has come, and a tick that came
 // due meanwhile starts right after it, so that a period as short as the capture loses none.
 void FPrincipaleTest::theTickGoesOnWhenItsSoundComesWithoutHoldingTheThread() {
     BancSur<EntreeALaDemande> b;
     auto [v, entree, port, m, w] = b.parts();
-    QVERIFY(w.Form_Load());
-    m.setPeriodeChenillard(0);
-    v.SortieB[1].sens[1] = 2;
-    v.SortieB[1].seuil[1] = 50;
-    m.Command3_Click();
-    port.writes.clear();
-    m.Timer1_Timer();
-    QCOMPARE(entree.demandes, 1);
-    QVERIFY(port.writes.empty());
+    tickEnAttente(b);
     bool libre = false;
     QTimer::singleShot(0, &w, [&] { libre = true; });
     QTRY_VERIFY(libre);
-    m.Timer1_Timer();  // due while the first still waits for its sound
+    m.tickRafraichissement();  // due while the first still waits for its sound
     QCOMPARE(entree.demandes, 1);
     entree.livre = true;
     QTRY_COMPARE(port.writes.size(), size_t(8));
@@ -1262,13 +1261,13 @@ void FPrincipaleTest::theTickGoesOnWhenItsSoundComesWithoutHoldingTheThread() {
     QCOMPARE(w.findChild<BarreNiveau*>("ProgressBar1[1]")->niveauAffiche(), 100);
     QCOMPARE(entree.demandes, 2);  // the tick due meanwhile asked for its sound at once
     // "Arret" while a tick waits drops it: the lamps keep their state, and the next run ticks again.
-    m.Command3_Click();
+    m.basculerMarche();
     entree.livre = true;
-    m.Command3_Click();
-    m.Timer1_Timer();  // not skipped: the dropped tick waits for nothing
+    m.basculerMarche();
+    m.tickRafraichissement();  // not skipped: the dropped tick waits for nothing
     QCOMPARE(entree.demandes, 3);
     QTRY_COMPARE(port.writes.size(), size_t(16));
-    m.Command3_Click();
+    m.basculerMarche();
 }
 
 // "Arret", a stop longer than the wait for a beat, and "Lancement" again: with the sound fed at its
@@ -1283,7 +1282,7 @@ void FPrincipaleTest::aSecondRunStepsOnTheBeatsNotOnItsTimer() {
         b.lancer();
         QVERIFY(b.marche().enMarche());
         b.entree.queue(128);
-        b.marche().Timer1_Timer();  // the chaser sampled on
+        b.marche().tickRafraichissement();  // the chaser sampled on
         // The device hands over a block of 128 samples each time one is due by the clock.
         QElapsedTimer depuis;
         depuis.start();
