@@ -176,7 +176,10 @@ void FenetreTelecommande::montrerAppairage() {
         p.end();
         ImageQr_->setPixmap(image);
     }
+    // A screen reader, and a person who cannot scan, read the address itself.
     ImageQr_->setToolTip(web_->adresseAppairage());
+    ImageQr_->setAccessibleName(tr("Code QR d'appairage"));
+    ImageQr_->setAccessibleDescription(web_->adresseAppairage());
     CodeWeb_->setText(tr("Code : %1").arg(web_->code()));
     const int pause = web_->secondesDePause();
     if (pause > 0) {

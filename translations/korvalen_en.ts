@@ -565,6 +565,10 @@ Do you want to replace it?</translation>
         <source>Le port de la page doit être un nombre entier de 1024 à 65535.</source>
         <translation>The page&apos;s port must be a whole number from 1024 to 65535.</translation>
     </message>
+    <message>
+        <source>Code QR d&apos;appairage</source>
+        <translation>Pairing QR code</translation>
+    </message>
 </context>
 <context>
     <name>korvalen::Marche</name>

@@ -286,14 +286,19 @@ void ServeurWeb::message(QWebSocket* socket, const QString& texte) {
 }
 
 void ServeurWeb::changement() {
-    if (phones_.empty() || image_.isActive()) return;
+    if (phones_.empty()) return;
     const auto depuis = std::chrono::duration_cast<std::chrono::milliseconds>(horloge_() - dernierEnvoi_).count();
-    image_.start(static_cast<int>(std::clamp<long long>(IMAGE_MS - depuis, 0, IMAGE_MS)));
+    const int delai = static_cast<int>(std::clamp<long long>(IMAGE_MS - depuis, 0, IMAGE_MS));
+    if (image_.isActive() && image_.remainingTime() <= delai) return;
+    image_.start(delai);
 }
 
 void ServeurWeb::envoyer() {
     if (phones_.empty()) return;
     const EtatWeb e = source_.etatWeb();
+    // The bars move while running; the run button, the captions and the list change without a
+    // signal: look again soon, and send only what changed.
+    image_.start(e.marche ? IMAGE_MS : VEILLE_MS);
     if (envoye_ && *envoye_ == e) return;
     dernierEnvoi_ = horloge_();
     QJsonObject o;
@@ -317,8 +322,6 @@ void ServeurWeb::envoyer() {
     envoye_ = e;
     const QString texte = QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     for (const Phone& p : phones_) p.socket->sendTextMessage(texte);
-    // Bars move while running: look again at the next frame.
-    if (e.marche) image_.start(IMAGE_MS);
 }
 
 void ServeurWeb::couperPhones() {

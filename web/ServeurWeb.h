@@ -53,6 +53,7 @@ public:
     using Horloge = std::chrono::steady_clock;
     static constexpr int PHONES_MAX = 16;
     static constexpr int IMAGE_MS = 33;            // at most 30 states a second
+    static constexpr int VEILLE_MS = 100;          // how often a stopped run is looked at
     static constexpr int PING_MS = 10000;          // each phone is asked to answer this often...
     static constexpr int INACTIVITE_MS = 30000;    // ...and dropped after this long without a word
     static constexpr int REFUS_AVANT_COUPURE = 200;  // messages dropped before a phone is cut off

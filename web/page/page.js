@@ -49,7 +49,7 @@
         modes.appendChild(o);
       });
     }
-    const position = Array.from(modes.options).findIndex(function (o) { return o.textContent === e.mode; });
+    const position = Array.from(modes.options).findIndex(function (o) { return o.textContent.replace(/\.lum$/i, "") === e.mode; });
     if (position >= 0) modes.selectedIndex = position;
   }
 
