@@ -9,6 +9,7 @@
 #include "app/EditeurModes.h"
 #include "app/Emplacements.h"
 #include "app/PortCommutable.h"
+#include "app/SourceWeb.h"
 #include "app/LigneDeCommande.h"
 #include "config/Configuration.h"
 #include "config/fileINI.h"
@@ -25,6 +26,7 @@
 #include "settings/FenetreTelecommande.h"
 #include "remote/OscLiblo.h"
 #include "remote/Telecommande.h"
+#include "web/TelecommandeWeb.h"
 #include "ui/FileDialogs.h"
 #include "ui/Controles.h"
 #include "ui/Messages.h"
@@ -135,11 +137,24 @@ int main(int argc, char* argv[]) {
     korvalen::OscLiblo osc;
     telecommande.brancherMidi(midi, korvalen::ChargerMidi(fichierINI));
     telecommande.brancherOsc(osc, korvalen::ChargerOsc(fichierINI));
+    // The phone's page, when [Web] switches it on: its presses go the way of a pad's.
+    korvalen::SourceWeb sourceWeb(marche, fenetre);
+    korvalen::TelecommandeWeb web(
+        sourceWeb, [&telecommande](korvalen::ActionDistante a) { telecommande.recevoir(std::move(a)); },
+        emplacements.dossierConfig + "/AppareilsWeb");
+    for (const auto signal : {&korvalen::Marche::sortiesChangees, &korvalen::Marche::nomModeAffiche,
+                              &korvalen::Marche::listesActualisees}) {
+        QObject::connect(&marche, signal, &web, &korvalen::TelecommandeWeb::changement);
+    }
+    QObject::connect(&marche, &korvalen::Marche::boutonDirectChange, &web, &korvalen::TelecommandeWeb::changement);
+    if (const std::optional<korvalen::Texte> erreur = web.appliquer(korvalen::ChargerWeb(fichierINI))) {
+        messages.signaler(korvalen::traduire(*erreur), QStringLiteral("Web"));
+    }
     // The options window's "Télécommande…": one window at a time, gone before the remote control.
     QPointer<korvalen::FenetreTelecommande> fenetreTelecommande;
     QObject::connect(&reglages, &korvalen::FenetresConfiguration::telecommandeDemandee, &telecommande, [&] {
         if (!fenetreTelecommande) {
-            fenetreTelecommande = new korvalen::FenetreTelecommande(telecommande, messages, fichierINI);
+            fenetreTelecommande = new korvalen::FenetreTelecommande(telecommande, messages, fichierINI, &web);
             fenetreTelecommande->show();
             korvalen::centreOnScreen(*fenetreTelecommande);
         }

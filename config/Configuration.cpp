@@ -1,5 +1,6 @@
 #include "config/Configuration.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -165,6 +166,32 @@ std::optional<Texte> SauverTelecommande(const ReglagesMidi& midi, const Reglages
                       {"Ecoute", osc.reseau ? "reseau" : "local"},
                       {"Retour", osc.retour},
                       {"Clients", osc.clients}},
+                     fichierINI);
+}
+
+ReglagesWeb ChargerWeb(const std::string& fichierINI) {
+    std::vector<std::string> valeurs = lireTelecommande(
+        "Web", {{"Actif", ABSENT}, {"Port", ABSENT}, {"Ecoute", ABSENT}, {"Clients", ""}}, fichierINI);
+    for (std::size_t i = 0; i < 3; ++i) oublierSiCoupee(valeurs[i]);
+    ReglagesWeb r;
+    r.actif = wholeNumber(valeurs[0], 0, 1).value_or(0) == 1;
+    r.port = static_cast<std::uint16_t>(wholeNumber(valeurs[1], 1024, UINT16_MAX).value_or(r.port));
+    r.reseau = minuscules(valeurs[2]) == "reseau";
+    r.clients = valeurs[3];
+    return r;
+}
+
+std::optional<Texte> SauverWeb(const ReglagesWeb& web, const std::string& fichierINI) {
+    // An operator who never switched the page on keeps a Config.ini without the section.
+    const std::vector<std::string> cles =
+        LireINI("Web", {{"Actif", ABSENT}, {"Port", ABSENT}, {"Ecoute", ABSENT}, {"Clients", ABSENT}}, fichierINI);
+    const bool present = std::any_of(cles.begin(), cles.end(), [](const std::string& v) { return v != ABSENT; });
+    if (!web.actif && !present) return std::nullopt;
+    return EcrireINI("Web",
+                     {{"Actif", web.actif ? "1" : "0"},
+                      {"Port", std::to_string(web.port)},
+                      {"Ecoute", web.reseau ? "reseau" : "local"},
+                      {"Clients", web.clients}},
                      fichierINI);
 }
 

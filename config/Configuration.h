@@ -109,6 +109,21 @@ ReglagesOsc ChargerOsc(const std::string& fichierINI);
 std::optional<Texte> SauverTelecommande(const ReglagesMidi& midi, const ReglagesOsc& osc,
                                         const std::string& fichierINI);
 
+/// The phone's page, from the section [Web]; off unless "Actif=1", and then only is the section written.
+struct ReglagesWeb {
+    bool actif = false;
+    std::uint16_t port = 8080;  // 1024..65535
+    bool reseau = false;        // every interface rather than the loopback only
+    std::string clients;        // networks allowed to connect, read as [OSC]'s "Clients"; empty = any
+    bool operator==(const ReglagesWeb&) const = default;
+};
+
+/// "Actif", "Port", "Ecoute" ("local" or "reseau") and "Clients" of [Web]; a bad value takes its
+/// default, a bad "Actif" leaves the page off.
+ReglagesWeb ChargerWeb(const std::string& fichierINI);
+/// Writes [Web] when the page is on or the section already exists; otherwise the file is left as it is.
+std::optional<Texte> SauverWeb(const ReglagesWeb& web, const std::string& fichierINI);
+
 /// The integer value of a stored text: a decimal number rounded to the nearest whole number (a
 /// half to the even neighbour), within -32768..32767; nothing when the text is no such number.
 std::optional<Entier> entierINI(const std::string& texte);

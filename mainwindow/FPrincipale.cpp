@@ -196,6 +196,15 @@ std::optional<QString> FPrincipale::modeListe(int position) const {
 
 int FPrincipale::positionMode(const QString& nom) const { return File1_->ligne(nom); }
 
+QString FPrincipale::legendeBoutonDirect(int k) const {
+    QString texte = Check2_[k]->text();
+    return texte.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString FPrincipale::nomMode() const { return Label1_->text(); }
+
+int FPrincipale::niveau(int k) const { return ProgressBar1_[k]->value(); }
+
 bool FPrincipale::utilisable(Controle controle, int k) const {
     // A message box waiting for its answer keeps the mouse off the window: the remote waits too.
     if (QApplication::activeModalWidget() != nullptr) return false;

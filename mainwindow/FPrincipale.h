@@ -51,6 +51,11 @@ public:
     int positionMode(const QString& nom) const override;
     bool utilisable(Controle controle, int k) const override;
 
+    // What a phone's page shows of the window: a caption as written, the mode label, a bar's level (0..100).
+    QString legendeBoutonDirect(int k) const;
+    QString nomMode() const;
+    int niveau(int k) const;
+
 signals:
     /// The operator confirmed leaving the program.
     void quitter();

@@ -14,6 +14,7 @@ BUILD_AND_RUN=(
   portaudio19-dev libasound2-dev libasound2-plugins libsamplerate0-dev libpulse-dev libaubio-dev
   libola-dev
   librtmidi-dev liblo-dev  # live control from a MIDI pad or an OSC surface
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev  # the phone's page, its live link, the pairing QR code
 )
 # The tests, whatever the sound server.
 TESTS=(
@@ -27,6 +28,7 @@ TESTS=(
   file procps  # CPack's dependency scan; ps in the test scripts
   dbus at-spi2-core python3-pyatspi  # the accessibility bus a screen reader reads
   jackd2 liblo-tools  # the MIDI tests' private JACK server; oscsend
+  chromium chromium-driver python3-selenium  # the phone's page in a real headless browser
 )
 # The tests' private sound server on a machine whose sound goes through PipeWire...
 TESTS_PIPEWIRE=(

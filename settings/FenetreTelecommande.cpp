@@ -4,12 +4,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <optional>
 
 #include "remote/ReseauxOsc.h"
 #include "remote/Telecommande.h"
+#include "web/CodeQr.h"
+#include "web/TelecommandeWeb.h"
 #include "ui/Messages.h"
 #include "ui/Saisie.h"
 #include "ui/WindowBuilder.h"
@@ -36,9 +42,10 @@ std::optional<int> entier(const QString& saisie, int minimum, int maximum) {
 
 }  // namespace
 
-FenetreTelecommande::FenetreTelecommande(Telecommande& telecommande, IMessages& messages, std::string fichierINI)
-    : telecommande_(telecommande), messages_(messages), fichierINI_(std::move(fichierINI)) {
-    setUpSecondaryWindow(*this, QStringLiteral("Telecommande"), tr("Télécommande"), 7320, 4860);
+FenetreTelecommande::FenetreTelecommande(Telecommande& telecommande, IMessages& messages, std::string fichierINI,
+                                         TelecommandeWeb* web)
+    : telecommande_(telecommande), messages_(messages), fichierINI_(std::move(fichierINI)), web_(web) {
+    setUpSecondaryWindow(*this, QStringLiteral("Telecommande"), tr("Télécommande"), 11640, 4860);
     using K = ControlKind;
     WindowBuilder b(*this);
     b.add({
@@ -57,6 +64,18 @@ FenetreTelecommande::FenetreTelecommande(Telecommande& telecommande, IMessages& 
         {K::TextBox, "TextRetour", "FrameOsc", 120, 1500, 3000, 285},
         {K::Label, "LabelClients", "FrameOsc", 120, 1980, 3000, 255, tr("Clients (réseau/préfixe, ...) :")},
         {K::TextBox, "TextClients", "FrameOsc", 120, 2280, 3000, 285},
+        {K::Frame, "FrameWeb", {}, 7320, 120, 4200, 4080, "Web"},
+        {K::CheckBox, "CheckWeb", "FrameWeb", 120, 300, 3840, 300, tr("Page pour téléphone")},
+        {K::Label, "LabelPortWeb", "FrameWeb", 120, 720, 960, 255, tr("Port :")},
+        {K::TextBox, "TextPortWeb", "FrameWeb", 1200, 660, 975, 285},
+        {K::Label, "LabelEcouteWeb", "FrameWeb", 120, 1080, 960, 255, tr("Ecoute :")},
+        {K::DropDownList, "ComboEcouteWeb", "FrameWeb", 1200, 1020, 1920, 315},
+        {K::Label, "LabelClientsWeb", "FrameWeb", 120, 1440, 3840, 255, tr("Clients (réseau/préfixe, ...) :")},
+        {K::TextBox, "TextClientsWeb", "FrameWeb", 120, 1680, 3840, 285},
+        {K::Label, "ImageQr", "FrameWeb", 120, 2040, 2040, 2040},
+        {K::Label, "LabelCodeWeb", "FrameWeb", 2280, 2040, 1800, 600},
+        {K::Label, "LabelPauseWeb", "FrameWeb", 2280, 2700, 1800, 840},
+        {K::Button, "CommandOublier", "FrameWeb", 2280, 3600, 1800, 375, tr("Oublier les appareils")},
         {K::Button, "CommandAnnuler", {}, 5040, 4320, 975, 375, tr("Annuler")},
         {K::Button, "CommandAppliquer", {}, 6120, 4320, 975, 375, tr("Appliquer")},
     });
@@ -86,6 +105,22 @@ FenetreTelecommande::FenetreTelecommande(Telecommande& telecommande, IMessages& 
     connect(b.get<QPushButton>("CommandAppliquer"), &QPushButton::clicked, this, &FenetreTelecommande::CommandAppliquer_Click);
     connect(b.get<QPushButton>("CommandAnnuler"), &QPushButton::clicked, this, &FenetreTelecommande::CommandAnnuler_Click);
     connect(&telecommande_, &Telecommande::noteApprise, this, &FenetreTelecommande::noteApprise);
+    ActifWeb_ = b.get<QCheckBox>("CheckWeb");
+    PortWeb_ = b.get<QLineEdit>("TextPortWeb");
+    EcouteWeb_ = b.get<QComboBox>("ComboEcouteWeb");
+    EcouteWeb_->addItems({tr("local"), tr("reseau")});
+    ClientsWeb_ = b.get<QLineEdit>("TextClientsWeb");
+    ImageQr_ = b.get<QLabel>("ImageQr");
+    ImageQr_->setAlignment(Qt::AlignCenter);
+    CodeWeb_ = b.get<QLabel>("LabelCodeWeb");
+    PauseWeb_ = b.get<QLabel>("LabelPauseWeb");
+    PauseWeb_->setWordWrap(true);
+    PauseWeb_->setStyleSheet(QStringLiteral("color: #c00000;"));
+    decompte_ = new QTimer(this);
+    decompte_->setInterval(1000);
+    connect(decompte_, &QTimer::timeout, this, &FenetreTelecommande::montrerAppairage);
+    connect(b.get<QPushButton>("CommandOublier"), &QPushButton::clicked, this, &FenetreTelecommande::CommandOublier_Click);
+    if (web_ != nullptr) connect(web_, &TelecommandeWeb::appairageChange, this, &FenetreTelecommande::montrerAppairage);
     Form_Load();
 }
 
@@ -107,6 +142,60 @@ void FenetreTelecommande::Form_Load() {
     Ecoute_->setCurrentIndex(osc.reseau ? 1 : 0);
     Retour_->setText(QString::fromStdString(osc.retour));
     Clients_->setText(QString::fromStdString(osc.clients));
+    const ReglagesWeb web = ChargerWeb(fichierINI_);
+    ActifWeb_->setChecked(web.actif);
+    PortWeb_->setText(QString::number(web.port));
+    EcouteWeb_->setCurrentIndex(web.reseau ? 1 : 0);
+    ClientsWeb_->setText(QString::fromStdString(web.clients));
+    montrerAppairage();
+}
+
+void FenetreTelecommande::montrerAppairage() {
+    const bool ouvert = web_ != nullptr && web_->ouvert();
+    ImageQr_->clear();
+    CodeWeb_->clear();
+    PauseWeb_->clear();
+    if (!ouvert) {
+        decompte_->stop();
+        ImageQr_->setText(tr("Page éteinte"));
+        return;
+    }
+    // The address with its one-time secret, one dark square per module, a quiet zone of four around.
+    if (const std::optional<ImageQr> qr = coderQr(web_->adresseAppairage().toUtf8())) {
+        const int cote = std::min(ImageQr_->width(), ImageQr_->height());
+        const int modules = qr->cote + 8;
+        const int taille = std::max(1, cote / modules);
+        QPixmap image(modules * taille, modules * taille);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (int y = 0; y < qr->cote; ++y) {
+            for (int x = 0; x < qr->cote; ++x) {
+                if (qr->noir(x, y)) p.fillRect((x + 4) * taille, (y + 4) * taille, taille, taille, Qt::black);
+            }
+        }
+        p.end();
+        ImageQr_->setPixmap(image);
+    }
+    // A screen reader, and a person who cannot scan, read the address itself.
+    ImageQr_->setToolTip(web_->adresseAppairage());
+    ImageQr_->setAccessibleName(tr("Code QR d'appairage"));
+    ImageQr_->setAccessibleDescription(web_->adresseAppairage());
+    CodeWeb_->setText(tr("Code : %1").arg(web_->code()));
+    const int pause = web_->secondesDePause();
+    if (pause > 0) {
+        PauseWeb_->setText(tr("Trop de codes faux : appairage refusé pendant %1 s.").arg(pause));
+        decompte_->start();
+    } else {
+        decompte_->stop();
+    }
+}
+
+void FenetreTelecommande::CommandOublier_Click() {
+    if (web_ == nullptr) return;
+    if (const std::optional<Texte> echec = web_->oublierAppareils()) {
+        messages_.afficher(traduire(*echec), windowTitle(), Icone::Critique);
+    }
+    montrerAppairage();
 }
 
 void FenetreTelecommande::CommandApprendre_Click(int i) {
@@ -201,13 +290,49 @@ void FenetreTelecommande::CommandAppliquer_Click() {
     }
     const ReglagesOsc osc(static_cast<std::uint16_t>(*numero), Ecoute_->currentIndex() == 1, retour, clients);
 
-    if (const std::optional<Texte> echec = SauverTelecommande(midi, osc, fichierINI_)) {
+    ReglagesWeb web;
+    web.actif = ActifWeb_->isChecked();
+    const std::optional<int> portWeb = entier(PortWeb_->text().trimmed(), 1024, 65535);
+    if (!portWeb) {
+        refuser(*PortWeb_, tr("Le port de la page doit être un nombre entier de 1024 à 65535."));
+        return;
+    }
+    web.port = static_cast<std::uint16_t>(*portWeb);
+    web.reseau = EcouteWeb_->currentIndex() == 1;
+    if (ClientsWeb_->text().size() > static_cast<qsizetype>(LONGUEUR_TELECOMMANDE_MAX)) {
+        refuser(*ClientsWeb_, tr("Cette liste ne peut pas dépasser %1 caractères (celle-ci en compte %2).")
+                                  .arg(LONGUEUR_TELECOMMANDE_MAX)
+                                  .arg(ClientsWeb_->text().size()));
+        return;
+    }
+    web.clients = ClientsWeb_->text().trimmed().toStdString();
+    lireClients(web.clients, &erreur);
+    if (!erreur.texte.vide()) {
+        refuser(*ClientsWeb_, traduire(erreur.texte));
+        return;
+    }
+
+    std::optional<Texte> echec = SauverTelecommande(midi, osc, fichierINI_);
+    if (!echec) echec = SauverWeb(web, fichierINI_);
+    if (echec) {
         // Nothing typed is lost: the window stays open with its edits.
         messages_.afficher(traduire(*echec), windowTitle(), Icone::Critique);
         return;
     }
     // The ports are reopened at once; one that cannot open is told by the remote control itself.
     telecommande_.appliquer(midi, osc);
+    if (web_ != nullptr && web_->reglages() != web) {
+        if (const std::optional<Texte> erreur = web_->appliquer(web)) {
+            messages_.afficher(traduire(*erreur), windowTitle(), Icone::Exclamation);
+            montrerAppairage();
+            return;
+        }
+    }
+    // Switched on: the window stays for the phone to scan its code.
+    if (web_ != nullptr && web_->ouvert()) {
+        montrerAppairage();
+        return;
+    }
     close();
 }
 

@@ -183,6 +183,10 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
         <source>Port parallèle</source>
         <translation>Parallel port</translation>
     </message>
+    <message>
+        <source>La page pour téléphone ne peut pas écouter sur le port %1 : %2</source>
+        <translation>The phone page cannot listen on port %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>LigneDeCommande</name>
@@ -537,6 +541,34 @@ Do you want to replace it?</translation>
         <source>Le port OSC doit être un nombre entier de 1024 à 65535, ou 0 pour ne pas écouter.</source>
         <translation>The OSC port must be a whole number from 1024 to 65535, or 0 to turn OSC off.</translation>
     </message>
+    <message>
+        <source>Page pour téléphone</source>
+        <translation>Phone page</translation>
+    </message>
+    <message>
+        <source>Oublier les appareils</source>
+        <translation>Forget the devices</translation>
+    </message>
+    <message>
+        <source>Page éteinte</source>
+        <translation>Page off</translation>
+    </message>
+    <message>
+        <source>Code : %1</source>
+        <translation>Code: %1</translation>
+    </message>
+    <message>
+        <source>Trop de codes faux : appairage refusé pendant %1 s.</source>
+        <translation>Too many wrong codes: pairing refused for %1 s.</translation>
+    </message>
+    <message>
+        <source>Le port de la page doit être un nombre entier de 1024 à 65535.</source>
+        <translation>The page&apos;s port must be a whole number from 1024 to 65535.</translation>
+    </message>
+    <message>
+        <source>Code QR d&apos;appairage</source>
+        <translation>Pairing QR code</translation>
+    </message>
 </context>
 <context>
     <name>korvalen::Marche</name>
@@ -646,6 +678,57 @@ Do you want to replace it?</translation>
     <message>
         <source>Le répertoire des sauvegardes ne peut pas dépasser %1 caractères (celui-ci en compte %2).</source>
         <translation>The save folder cannot be longer than %1 characters (this one has %2).</translation>
+    </message>
+</context>
+<context>
+    <name>korvalen::PageWeb</name>
+    <message>
+        <source>Korvalen – télécommande</source>
+        <translation>Korvalen – remote control</translation>
+    </message>
+    <message>
+        <source>Lancement</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Arret</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Initialisation</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Connexion perdue : reconnexion…</source>
+        <translation>Connection lost: reconnecting…</translation>
+    </message>
+    <message>
+        <source>Appairer ce téléphone</source>
+        <translation>Pair this phone</translation>
+    </message>
+    <message>
+        <source>Scannez le code QR de la fenêtre « Télécommande » de Korvalen, ou tapez le code à six chiffres qu&apos;elle affiche.</source>
+        <translation>Scan the QR code in Korvalen&apos;s “Remote Control” window, or type the six-digit code it shows.</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Valider</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Ce code ou cette adresse n&apos;est pas le bon (ou a déjà servi).</source>
+        <translation>This code or address is not the right one (or has already been used).</translation>
+    </message>
+    <message>
+        <source>Trop de codes faux : l&apos;appairage est refusé pendant une minute.</source>
+        <translation>Too many wrong codes: pairing is refused for one minute.</translation>
     </message>
 </context>
 <context>

@@ -198,6 +198,30 @@ TEST_F(ConfigFile, ThePortSectionGetsOnlyTheKeysThatMatter) {
     EXPECT_EQ(ChargerPort(v.fichierINI), r);
 }
 
+TEST_F(ConfigFile, TheWebSectionIsWrittenOnlyOnceThePageIsSwitchedOn) {
+    const std::string old = "[OSC]\r\nPort=9000\r\n";
+    store(old);
+    EXPECT_EQ(ChargerWeb(v.fichierINI), ReglagesWeb{});
+    ASSERT_EQ(SauverWeb(ReglagesWeb{}, v.fichierINI), std::nullopt);
+    EXPECT_EQ(stored(), old);
+
+    ReglagesWeb r;
+    r.actif = true;
+    r.port = 8123;
+    r.reseau = true;
+    r.clients = "192.168.1.0/24";
+    ASSERT_EQ(SauverWeb(r, v.fichierINI), std::nullopt);
+    EXPECT_EQ(stored(), old + "[Web]\r\nActif=1\r\nPort=8123\r\nEcoute=reseau\r\nClients=192.168.1.0/24\r\n");
+    EXPECT_EQ(ChargerWeb(v.fichierINI), r);
+    // Switched off again, the section stays and says so.
+    r.actif = false;
+    ASSERT_EQ(SauverWeb(r, v.fichierINI), std::nullopt);
+    EXPECT_EQ(ChargerWeb(v.fichierINI), r);
+
+    store(old + "[Web]\r\nActif=oui\r\nPort=80\r\n");
+    EXPECT_EQ(ChargerWeb(v.fichierINI), ReglagesWeb{});
+}
+
 TEST_F(ConfigFile, SavingTheThreeSectionsOnAFreshInstallWritesTheKnownFile) {
     ChargerSorties(v);
     ChargerOptions(v, "/opt/prog");

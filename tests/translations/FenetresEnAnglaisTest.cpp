@@ -34,7 +34,7 @@ using namespace korvalen::test;
 namespace {
 
 // Texts the same in both languages: the trade's own words, names of standards and units.
-const QStringList NEUTRES = {"Korvalen", "Options", "Slow", "Active", "Add", "MIDI", "OSC", "ms", "alsa",
+const QStringList NEUTRES = {"Korvalen", "Options", "Slow", "Active", "Add", "MIDI", "OSC", "Web", "ms", "alsa",
                              "jack", "local", "OLA (DMX, Art-Net, sACN)"};
 
 // What one control shows: its text (the items of a list, one per line), the size of its font and
