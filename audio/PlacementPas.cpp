@@ -165,6 +165,7 @@ void BoucleBattements::oublier() {
     reference_ = 0;
     suiveurNeuf_.reset();
     nbAttaques_ = 0;
+    attaquesVues_ = 0;
 }
 
 std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
@@ -205,8 +206,9 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
             }
         }
     }
-    if (!verrouillee_ && !dit) {
-        // Let go with a tempo in mind: the new song's attacks may make a line before the tracker does.
+    if (!verrouillee_ && !dit && std::exchange(attaquesVues_, nbAttaques_) != nbAttaques_) {
+        // Let go with a tempo in mind: the new song's attacks may make a line before the tracker
+        // does. Looked for at each new attack only.
         if (const std::optional<Ligne> l = ligneAttaques(reference_)) {
             verrouiller(l->dernier, l->periode, maintenant);
             return BattementDit{l->dernier, prochain_, periode_};

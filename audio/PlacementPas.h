@@ -83,6 +83,7 @@ private:
     std::size_t nbSuiveur_ = 0;
     std::array<Attaque, 32> attaques_{};
     std::size_t nbAttaques_ = 0;
+    std::size_t attaquesVues_ = 0;  // the attacks counted when a line of them was last looked for
     std::optional<double> suiveurNeuf_;  // a tracker beat not yet told
     bool verrouillee_ = false;
     double periode_ = 0;
