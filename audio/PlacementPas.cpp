@@ -165,6 +165,7 @@ void BoucleBattements::oublier() {
     reference_ = 0;
     suiveurNeuf_.reset();
     nbAttaques_ = 0;
+    attaquesVues_ = 0;
 }
 
 std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
@@ -193,19 +194,21 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
                 while (prochain - periode_ > maintenant - periode_ / 4) prochain -= periode_;
                 prochain_ = prochain;
                 nbEcarts_ = 0;
-            } else if ((std::abs(rapport - 1) > 2 * ECART_TEMPO ||
+            } else if (perdus_ >= BATTEMENTS_PERDUS - 1 &&
+                       (std::abs(rapport - 1) > 2 * ECART_TEMPO ||
                         std::abs(std::remainder(l->dernier - prochain_, periode_)) > periode_ / 4) &&
-                       forceLigne(l->dernier, l->periode, 4) > forceLigne(prochain_ - periode_, periode_, 4)) {
-                // A steady line of the tracker, elsewhere, on stronger attacks than the loop's:
-                // another song, or the loop on the off-beats. The tracker starts it again.
+                       forceLigne(l->dernier, l->periode, 4) > 1.5f * forceLigne(prochain_ - periode_, periode_, 4)) {
+                // The loop missing its attacks, and a steady line of the tracker elsewhere on
+                // stronger ones: another song, or the loop on the off-beats. The tracker starts it again.
                 verrouiller(l->dernier, l->periode, maintenant);
                 nbSuiveur_ = 0;
                 dit = BattementDit{*suiveur, prochain_, periode_};
             }
         }
     }
-    if (!verrouillee_ && !dit) {
-        // Let go with a tempo in mind: the new song's attacks may make a line before the tracker does.
+    if (!verrouillee_ && !dit && std::exchange(attaquesVues_, nbAttaques_) != nbAttaques_) {
+        // Let go with a tempo in mind: the new song's attacks may make a line before the tracker
+        // does. Looked for at each new attack only.
         if (const std::optional<Ligne> l = ligneAttaques(reference_)) {
             verrouiller(l->dernier, l->periode, maintenant);
             return BattementDit{l->dernier, prochain_, periode_};

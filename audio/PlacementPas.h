@@ -33,7 +33,7 @@ public:
     /// Errors past this share of the period, growing the same way over three beats: a new tempo.
     static constexpr double ECART_TEMPO = 0.03;
     /// Beats in a row with no attack near them, while attacks come, before the loop lets go.
-    static constexpr int BATTEMENTS_PERDUS = 2;
+    static constexpr int BATTEMENTS_PERDUS = 3;
     /// A clear attack rises at least this share of the strongest one lately.
     static constexpr float PART_FORCE_NETTE = 0.45f;
     /// How far the attacks of a line may lie from it, in seconds.
@@ -83,6 +83,7 @@ private:
     std::size_t nbSuiveur_ = 0;
     std::array<Attaque, 32> attaques_{};
     std::size_t nbAttaques_ = 0;
+    std::size_t attaquesVues_ = 0;  // the attacks counted when a line of them was last looked for
     std::optional<double> suiveurNeuf_;  // a tracker beat not yet told
     bool verrouillee_ = false;
     double periode_ = 0;

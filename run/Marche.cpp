@@ -443,6 +443,7 @@ void Marche::appliquerAnalyse() {
         try {
             lecteur_ = std::make_unique<LecteurSon>(capture_.anneau(), FREQUENCE_CAPTURE, reglages,
                                                     [this, marche](const LectureSon& l) {
+                if (!filtre_.aPoster(l, std::chrono::steady_clock::now())) return;
                 // Merged with what the run's thread has not taken yet: one post at a time, so that
                 // a thread held up never gets a burst of old states.
                 {
@@ -553,6 +554,7 @@ IIndicateurs& Marche::affichageEtape() {
 void Marche::apresEtape() {
     signalerSorties();
     if (!analyseAuBloc()) return;
+    filtre_.regler(v_, port_.veutNiveaux());
     if (!ecran_->isActive()) ecran_->start();
     if (!ecranBarres_->isActive()) ecranBarres_->start();
 }

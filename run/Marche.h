@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/CaptureAudio.h"
+#include "audio/FiltreLectures.h"
 #include "audio/HorlogeSon.h"
 #include "audio/IAudio.h"
 #include "audio/LecteurSon.h"
@@ -199,6 +200,8 @@ private:
     unsigned marche_ = 0;  // counts the starts, so a tick can tell that its run has ended
     int blocOuvert_ = ECHANTILLONS_CAPTURE;
 
+    // Which findings of the analysis may change a lamp: it outlives the reader that asks it.
+    FiltreLectures filtre_;
     // The analysis that reads every hop, and what it found that the run's thread has not taken yet.
     std::unique_ptr<LecteurSon> lecteur_;
     std::mutex mLecture_;

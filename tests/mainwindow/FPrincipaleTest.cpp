@@ -1289,15 +1289,28 @@ void FPrincipaleTest::aSecondRunStepsOnTheBeatsNotOnItsTimer() {
         std::size_t livre = 0;
         Entier avant = b.v.etapeChenillard;
         int pasFin = 0;  // the steps of the last 4 s, once the tempo is known
+        QStringList horsBattement;  // those of them seen farther than 70 ms from any beat
+        std::size_t vu = 0;  // the sound delivered at the last look
         while (livre + 128 <= mix.son.size()) {
             const auto du = static_cast<std::size_t>(depuis.nsecsElapsed() * 1e-9 * test::RATE);
             for (; livre + 128 <= std::min(du, mix.son.size()); livre += 128) b.entree.deliver(mix.son.data() + livre, 128);
             QTest::qWait(5);
             const int n = pas(b.v, avant);
-            if (livre >= 5 * test::RATE) pasFin += n;
+            const double de = static_cast<double>(std::exchange(vu, livre)) / test::RATE;
+            if (livre < 5 * test::RATE) continue;
+            pasFin += n;
+            // A step seen now came while the sound went from `de` to `a`: as it reached a beat.
+            // (Near the sound's end the next beat, past it, may be stepped on before the sound
+            // fed late under load gets there.)
+            const double a = static_cast<double>(livre) / test::RATE;
+            if (a > mix.beats.back() + 0.25) continue;
+            bool surUnBattement = false;
+            for (const double beat : mix.beats) surUnBattement = surUnBattement || (beat > de - 0.070 && beat < a + 0.070);
+            if (n > 0 && !surUnBattement) horsBattement << QString::number(a, 'f', 3);
         }
         // 8 beats in those 4 s; the timer alone would have made 133 steps.
         QVERIFY2(pasFin >= 6 && pasFin <= 10, qPrintable(QString("run %1: %2 steps").arg(run).arg(pasFin)));
+        QVERIFY2(horsBattement.isEmpty(), qPrintable(QString("run %1: steps off the beat at %2 s").arg(run).arg(horsBattement.join(", "))));
         b.lancer();
         QVERIFY(!b.marche().enMarche());
         if (run == 0) QTest::qWait(static_cast<int>(Marche::ATTENTE_BATTEMENT.count()) + 500);
