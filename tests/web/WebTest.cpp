@@ -123,7 +123,7 @@ void WebTest::hoteEtOrigine() {
         bool admis;
     } hotes[] = {{"192.168.1.5:8080", true}, {"localhost:8080", true}, {"REGIE:8080", true},
                  {"evil.example:8080", false}, {"192.168.1.5:8081", false}, {"192.168.1.5", false},
-                 {"192.168.1.5:+8080", false}, {"", false}, {"192.168.1.50:8080", false}};
+                 {"192.168.1.5:+8080", false}, {"localhost:08080", false}, {"", false}, {"192.168.1.50:8080", false}};
     for (const auto& h : hotes) QVERIFY2(hoteAdmis(h.host, m) == h.admis, h.host);
     QVERIFY(origineAdmise("http://192.168.1.5:8080", "192.168.1.5:8080"));
     QVERIFY(!origineAdmise("http://evil.example", "192.168.1.5:8080"));
