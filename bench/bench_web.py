@@ -69,11 +69,14 @@ try:
           if (!l.classList.contains('allumee')) requestAnimationFrame(function () { window.sombre.push(performance.now()); });
         }).observe(l, {attributes: true});""")
     slow = d.find_element(By.CSS_SELECTOR, ".direct[data-i='1']")
-    taps, shown = [], []
+    taps, shown, sent = [], [], []
     for i in range(TAPS):
         # Every phase against the refresh tick: a gap that is not a multiple of the period.
+        # The finger over the button first (a pointer move takes 250 ms in Selenium), then down.
+        ActionChains(d, duration=0).move_to_element(slow).perform()
         t0 = time.monotonic_ns()
-        ActionChains(d).click_and_hold(slow).perform()
+        ActionChains(d, duration=0).click_and_hold().perform()
+        sent.append((time.monotonic_ns() - t0) / 1e6)
         wait.until(lambda _: writes_since(t0, 2))
         w = writes_since(t0, 2)[0]
         taps.append((w - t0) / 1e6)
@@ -81,12 +84,13 @@ try:
         s = d.execute_script("return window.sombre.shift()")
         shown.append((int(s * 1e6) + offset - w) / 1e6)
         t1 = time.monotonic_ns()
-        ActionChains(d).release(slow).perform()
+        ActionChains(d, duration=0).release().perform()
         wait.until(lambda _: writes_since(t1, 10))
         d.execute_script("window.sombre = []")
         time.sleep(0.013 * (i % 7))  # spreads the taps' phase
     print("refresh %s ms, %d taps of Slow (round trip to the page's clock %.1f ms):" % (PERIOD, TAPS, best[0] / 1e6))
-    print("  tap -> port write: median %.1f ms, worst %.1f ms" % (statistics.median(taps), max(taps)))
+    print("  tap -> port write: median %.1f ms, worst %.1f ms (the driver's own dispatch of the tap, within: median %.1f ms)"
+          % (statistics.median(taps), max(taps), statistics.median(sent)))
     print("  port write -> lamp shown on the page: median %.1f ms, worst %.1f ms" %
           (statistics.median(shown), max(shown)))
     if PHONES > 1:
