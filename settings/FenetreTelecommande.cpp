@@ -321,6 +321,7 @@ void FenetreTelecommande::CommandAppliquer_Click() {
     }
     // The ports are reopened at once; one that cannot open is told by the remote control itself.
     telecommande_.appliquer(midi, osc);
+    const bool etaitEteinte = web_ != nullptr && !web_->ouvert();
     if (web_ != nullptr && web_->reglages() != web) {
         if (const std::optional<Texte> erreur = web_->appliquer(web)) {
             messages_.afficher(traduire(*erreur), windowTitle(), Icone::Exclamation);
@@ -328,8 +329,8 @@ void FenetreTelecommande::CommandAppliquer_Click() {
             return;
         }
     }
-    // Switched on: the window stays for the phone to scan its code.
-    if (web_ != nullptr && web_->ouvert()) {
+    // Switched on just now: the window stays for the phone to scan its code.
+    if (etaitEteinte && web_->ouvert()) {
         montrerAppairage();
         return;
     }

@@ -104,10 +104,8 @@ bool hoteAdmis(QByteArrayView host, const NomsMachine& machine) {
     const qsizetype deuxPoints = host.lastIndexOf(':');
     QByteArrayView nom = host;
     if (deuxPoints >= 0) {
-        const QByteArrayView port = host.sliced(deuxPoints + 1);
-        bool ok = false;
-        const uint numero = port.toByteArray().toUInt(&ok);
-        if (!ok || port.size() > 5 || port.startsWith('+') || numero != machine.port) return false;
+        // The port as a browser writes it, digit for digit: "08080" or "+8080" is another name.
+        if (host.sliced(deuxPoints + 1) != QByteArray::number(machine.port)) return false;
         nom = host.first(deuxPoints);
     } else if (machine.port != 80) {
         return false;

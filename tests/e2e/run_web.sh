@@ -38,27 +38,7 @@ echo $! > "$T/app.pid"
 PIDS+=("$(cat "$T/app.pid")")
 wait_for 30 centred_window Korvalen >/dev/null || { cat "$T/out.log"; fail "no main window"; }
 
-# Options, then "Télécommande…": the QR code's address as the accessibility bus gives it.
-click_twips Korvalen 3000 0 3735 255
-click_twips Options 4800 2760 2880 375
-wait_for 15 centred_window "Télécommande" >/dev/null || fail "Télécommande… opened no window"
-read_qr() {
-    timeout 20 /usr/bin/python3 - <<'EOF2'
-import pyatspi
-def walk(node, depth=0):
-    if node is None or depth > 15:
-        return
-    if node.description.startswith("http://"):
-        print(node.description)
-    for child in node:
-        walk(child, depth + 1)
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == "korvalen":
-        walk(app)
-EOF2
-}
-ADDRESS=
-wait_for 20 eval 'ADDRESS=$(read_qr | head -n1); [ -n "$ADDRESS" ]' || fail "the window shows no pairing address"
+read_pairing_address
 echo "pairing address read from the window: ${ADDRESS%%\?*}?s=…"
 
 # Ended here, restarted by the script: the pid file tells the exit handler which one runs.

@@ -228,20 +228,36 @@ start_accessibility_bus() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
-# Prints "name=value" for each progress bar of application $1, read over the accessibility bus.
-accessible_bars() {
-    timeout 20 /usr/bin/python3 - "$1" <<'EOF2'
+# Reads application $1 over the accessibility bus, as a screen reader does: with $2 = bars, prints
+# "name=value" for each progress bar; with $2 = address, the pairing address that the window
+# "Télécommande" shows as its QR code (the image's description).
+accessible_read() {
+    timeout 20 /usr/bin/python3 - "$1" "$2" <<'EOF2'
 import sys
 import pyatspi
 def walk(node, depth=0):
     if node is None or depth > 15:
         return
-    if node.getRoleName() == "progress bar":
+    if sys.argv[2] == "bars" and node.getRoleName() == "progress bar":
         print("%s=%d" % (node.name, round(node.queryValue().currentValue)))
+    if sys.argv[2] == "address" and node.description.startswith("http://"):
+        print(node.description)
     for child in node:
         walk(child, depth + 1)
 for app in pyatspi.Registry.getDesktop(0):
     if app is not None and app.name == sys.argv[1]:
         walk(app)
 EOF2
+}
+accessible_bars() { accessible_read "$1" bars; }
+
+# Opens "Options", then "Télécommande…", of the running program and sets ADDRESS to the pairing
+# address its QR code shows.
+read_pairing_address() {
+    click_twips Korvalen 3000 0 3735 255
+    click_twips Options 4800 2760 2880 375
+    wait_for 15 centred_window "Télécommande" >/dev/null || fail "Télécommande… opened no window"
+    ADDRESS=
+    wait_for 20 eval 'ADDRESS=$(accessible_read korvalen address | head -n1); [ -n "$ADDRESS" ]' ||
+        fail "the window Télécommande shows no pairing address"
 }

@@ -1,13 +1,21 @@
 // The phone's page against strangers: the message decoder, the Host and Origin checks, the rate
 // and the pairing as tables, then the real server on the loopback with a raw HTTP client and Qt's
 // WebSocket client, each refusal checked to change nothing.
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
 
+#include "doubles/MessagesEnregistres.h"
+#include "remote/Telecommande.h"
+#include "run/ICommandesDistantes.h"
+#include "settings/FenetreTelecommande.h"
 #include "web/Appairage.h"
 #include "web/CodeQr.h"
 #include "web/ControleWeb.h"
@@ -35,6 +43,19 @@ ActionDistante action(ActionDistante::Type t, int index = 0, bool actif = false)
 struct SourceFixe : ISourceWeb {
     EtatWeb etat;
     EtatWeb etatWeb() const override { return etat; }
+};
+
+// A run that refuses every press: the window's tests only need the remote control to exist.
+struct RunMuette : ICommandesDistantes {
+    bool boutonDirectBas(int) const override { return false; }
+    bool cliquerBoutonDirect(int) override { return false; }
+    bool choisirModeParPosition(int) override { return false; }
+    bool choisirModeParNom(const QString&) override { return false; }
+    bool enMarche() const override { return false; }
+    bool cliquerMarche() override { return false; }
+    bool commanderMarche(bool) override { return false; }
+    bool cliquerInitialisation() override { return false; }
+    std::array<bool, 16> sortiesAllumees() const override { return {}; }
 };
 
 // One HTTP request on a fresh connection; the whole answer, or what came before the peer closed.
@@ -79,6 +100,7 @@ private slots:
     void refus_data();
     void refus();
     void presseAdmise();
+    void fenetre();
 };
 
 void WebTest::decodeur_data() {
@@ -123,7 +145,7 @@ void WebTest::hoteEtOrigine() {
         bool admis;
     } hotes[] = {{"192.168.1.5:8080", true}, {"localhost:8080", true}, {"REGIE:8080", true},
                  {"evil.example:8080", false}, {"192.168.1.5:8081", false}, {"192.168.1.5", false},
-                 {"192.168.1.5:+8080", false}, {"", false}, {"192.168.1.50:8080", false}};
+                 {"192.168.1.5:+8080", false}, {"localhost:08080", false}, {"", false}, {"192.168.1.50:8080", false}};
     for (const auto& h : hotes) QVERIFY2(hoteAdmis(h.host, m) == h.admis, h.host);
     QVERIFY(origineAdmise("http://192.168.1.5:8080", "192.168.1.5:8080"));
     QVERIFY(!origineAdmise("http://evil.example", "192.168.1.5:8080"));
@@ -356,5 +378,67 @@ void WebTest::presseAdmise() {
     QTRY_VERIFY_WITH_TIMEOUT(recus.last().contains(R"("lampes":"0001000000000000")"), 3000);
 }
 
-QTEST_GUILESS_MAIN(WebTest)
+// The group "Web" of the window "Télécommande": untouched, it writes no [Web]; ticked, it opens the
+// page and shows the QR code and the code; wrong codes show the pause; "Oublier les appareils"
+// revokes the phones.
+void WebTest::fenetre() {
+    QTemporaryDir dossier;
+    const std::string ini = dossier.filePath(QStringLiteral("Config.ini")).toStdString();
+    RunMuette run;
+    test::MessagesEnregistres messages;
+    Telecommande telecommande(run, messages);
+    SourceFixe source;
+    TelecommandeWeb web(source, [](ActionDistante) {}, dossier.filePath(QStringLiteral("AppareilsWeb")).toStdString());
+    const auto lire = [&] {
+        QFile f(QString::fromStdString(ini));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        auto* f = new FenetreTelecommande(telecommande, messages, ini, &web);
+        f->findChild<QPushButton*>(QStringLiteral("CommandAppliquer"))->click();
+        QVERIFY(!lire().contains("[Web]"));
+        QVERIFY(!web.ouvert());
+        delete f;
+    }
+    QTcpServer libre;
+    QVERIFY(libre.listen(QHostAddress::LocalHost));
+    const quint16 port = libre.serverPort();
+    libre.close();
+    auto* f = new FenetreTelecommande(telecommande, messages, ini, &web);
+    f->findChild<QCheckBox*>(QStringLiteral("CheckWeb"))->setChecked(true);
+    f->findChild<QLineEdit*>(QStringLiteral("TextPortWeb"))->setText(QString::number(port));
+    f->findChild<QPushButton*>(QStringLiteral("CommandAppliquer"))->click();
+    QVERIFY2(messages.boxes.isEmpty(), qPrintable(messages.boxes.value(0).texte));
+    QVERIFY(lire().contains("[Web]\r\nActif=1\r\nPort=" + QByteArray::number(port)));
+    QVERIFY(web.ouvert());
+    auto* qr = f->findChild<QLabel*>(QStringLiteral("ImageQr"));
+    auto* code = f->findChild<QLabel*>(QStringLiteral("LabelCodeWeb"));
+    auto* pause = f->findChild<QLabel*>(QStringLiteral("LabelPauseWeb"));
+    QVERIFY(!qr->pixmap().isNull());
+    QCOMPARE(qr->accessibleDescription(), web.adresseAppairage());
+    QVERIFY(code->text().endsWith(web.code()));
+    QVERIFY(pause->text().isEmpty());
+
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
+    const QByteArray jeton = cookie(requete(port, "POST /apparier HTTP/1.1\r\nHost: " + host +
+                                                      "\r\nContent-Length: 11\r\n\r\ncode=" + web.code().toLatin1()));
+    QVERIFY(!jeton.isEmpty());
+    const QString faux = web.code() == QLatin1StringView("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+    for (int i = 0; i < Appairage::ESSAIS_MAX; ++i) {
+        requete(port, "POST /apparier HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 11\r\n\r\ncode=" + faux.toLatin1());
+    }
+    QTRY_VERIFY(pause->text().contains(QStringLiteral("Trop de codes faux")));
+    const QString avant = web.code();
+    const auto page = [&] {
+        return requete(port, "GET / HTTP/1.1\r\nHost: " + host + "\r\nCookie: korvalen=" + jeton + "\r\n\r\n");
+    };
+    QVERIFY(page().contains("id=\"lampes\""));
+    f->findChild<QPushButton*>(QStringLiteral("CommandOublier"))->click();
+    QVERIFY(web.code() != avant || web.adresseAppairage() != qr->accessibleDescription());
+    QCOMPARE(qr->accessibleDescription(), web.adresseAppairage());
+    QVERIFY(!page().contains("id=\"lampes\""));
+    delete f;
+}
+
+QTEST_MAIN(WebTest)
 #include "WebTest.moc"
