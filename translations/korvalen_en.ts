@@ -230,6 +230,17 @@ Settings: Config.ini (see &quot;man korvalen&quot;).
     </message>
 </context>
 <context>
+    <name>korvalen::CarteSon</name>
+    <message>
+        <source>La carte son « %1 » choisie dans les options n&apos;est pas là (débranchée ?) : Korvalen écoute « %2 » à sa place.</source>
+        <translation>The sound card “%1” chosen in Options is not there (unplugged?): Korvalen listens to “%2” instead.</translation>
+    </message>
+    <message>
+        <source>Carte son</source>
+        <translation>Sound Card</translation>
+    </message>
+</context>
+<context>
     <name>korvalen::Config_Boutons</name>
     <message>
         <source>Configuration des boutons</source>
@@ -547,14 +558,6 @@ Do you want to replace it?</translation>
     <message>
         <source>Ack!</source>
         <translation>Ack!</translation>
-    </message>
-    <message>
-        <source>La carte son « %1 » choisie dans les options n&apos;est pas là (débranchée ?) : Korvalen écoute « %2 » à sa place.</source>
-        <translation>The sound card “%1” chosen in Options is not there (unplugged?): Korvalen listens to “%2” instead.</translation>
-    </message>
-    <message>
-        <source>Carte son</source>
-        <translation>Sound Card</translation>
     </message>
     <message>
         <source>Wave input device didn&apos;t open!</source>
