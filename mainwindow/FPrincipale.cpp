@@ -189,13 +189,6 @@ void FPrincipale::montrerNomMode(const QString& nom) { Label1_->setText(nom); }
 
 bool FPrincipale::montrerDossier(const QString& dossier) { return File1_->setDossier(dossier); }
 
-std::optional<QString> FPrincipale::modeListe(int position) const {
-    if (position < 0 || position >= File1_->count()) return std::nullopt;
-    return File1_->item(position)->text();
-}
-
-int FPrincipale::positionMode(const QString& nom) const { return File1_->ligne(nom); }
-
 bool FPrincipale::utilisable(Controle controle, int k) const {
     // A message box waiting for its answer keeps the mouse off the window: the remote waits too.
     if (QApplication::activeModalWidget() != nullptr) return false;

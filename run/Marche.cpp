@@ -428,6 +428,7 @@ void Marche::etapeImmediate() {
 // ---- What the other windows ask ----
 
 bool Marche::ActualiserListes() {
+    modes_.lire(texte(v_.repertoire));
     const bool existe = vue_->montrerDossier(texte(v_.repertoire));
     emit listesActualisees();
     return existe;
@@ -450,6 +451,8 @@ void Marche::ecrireSorties() { EcrireSorties(v_, port_); }
 void Marche::setLegendeBoutonDirect(int k, const QString& legende) { vue_->montrerLegendeBoutonDirect(k, legende); }
 
 void Marche::setPeriodeChenillard(int ms) { Timer2_->setInterval(ms); }
+
+int Marche::periodeChenillard() const { return Timer2_->interval(); }
 
 void Marche::legendesBoutonsDirects() {
     for (int k = 0; k < 5; ++k) {
@@ -486,7 +489,7 @@ bool Marche::cliquerBoutonDirect(int k) {
 // operator's selection, so that a flood of names costs a lookup each and leaves the list alone.
 bool Marche::choisirModeParPosition(int position) {
     if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
-    const std::optional<QString> nom = vue_->modeListe(position);
+    const std::optional<QString> nom = modes_.nom(position);
     if (!nom) return false;
     chargerMode(*nom);
     return true;
@@ -494,9 +497,7 @@ bool Marche::choisirModeParPosition(int position) {
 
 bool Marche::choisirModeParNom(const QString& nom) {
     if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
-    int position = vue_->positionMode(nom);
-    if (position < 0) position = vue_->positionMode(nom + QStringLiteral(".lum"));
-    return choisirModeParPosition(position);
+    return choisirModeParPosition(modes_.position(nom));
 }
 
 bool Marche::enMarche() const { return automate_.enMarche(); }

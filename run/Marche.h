@@ -25,6 +25,7 @@
 #include "run/AutomateMarche.h"
 #include "run/CadenceEcran.h"
 #include "run/CarteSon.h"
+#include "run/ListeModes.h"
 #include "run/ICommandesDistantes.h"
 #include "run/IMarche.h"
 #include "run/IVueMarche.h"
@@ -61,6 +62,8 @@ public:
     void basculerMarche();
     /// "Initialisation": every output off, on screen and on the lamps.
     void initialiser();
+    /// The save folder's mode files, as the mode list shows them.
+    const QStringList& listeModes() const { return modes_.noms(); }
     /// Loads the mode file `nom` of the save folder, as a double click on its entry does.
     void chargerMode(const QString& nom);
     /// Live button `k` is set to `valeur` (a click: the next refresh tick samples it); the button
@@ -82,6 +85,7 @@ public:
     void ecrireSorties() override;
     void setLegendeBoutonDirect(int k, const QString& legende) override;
     void setPeriodeChenillard(int ms) override;
+    int periodeChenillard() const override;
     const std::vector<QString>& listeCartes() const override { return carte_.noms(); }
     int carteChoisie() const override { return carte_.choisie(); }
     void choisirCarte(int position) override { carte_.choisir(position); }
@@ -160,6 +164,7 @@ private:
     IVueMarche* vue_;
 
     CarteSon carte_;
+    ListeModes modes_;  // the save folder's mode files, as last shown
     AutomateMarche automate_;
     /// Where the refresh tick stands: none under way, one running, one waiting for its sound (and
     /// the next one come due meanwhile, which starts as soon as it ends).
