@@ -5,7 +5,7 @@
 namespace korvalen {
 
 bool ListeModes::lire(const QString& dossier) {
-    noms_.clear();
+    // As the window's list, a folder that does not exist leaves the list as it was.
     if (dossier.isEmpty() || !QDir(dossier).exists()) return false;
     // As the window's list: without QDir::CaseSensitive the pattern takes "FETE.LUM" as well.
     noms_ = QDir(dossier).entryList({QStringLiteral("*.lum")}, QDir::Files | QDir::Hidden, QDir::Name);

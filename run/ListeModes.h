@@ -10,7 +10,7 @@ namespace korvalen {
 /// The ".lum" files of one folder by name, read when the folder is shown again.
 class ListeModes {
 public:
-    /// Reads `dossier`'s mode files; false (and an empty list) when that folder does not exist.
+    /// Reads `dossier`'s mode files; false, the list unchanged, when that folder does not exist.
     bool lire(const QString& dossier);
     const QStringList& noms() const { return noms_; }
     /// The entry at `position` (from 0), if any.

@@ -214,6 +214,9 @@ Sans option, ouvre la fenêtre principale.
 Options :
   -h, --help     affiche cette aide et quitte
   -v, --version  affiche le nom et la version du programme et quitte
+  --headless     sans fenêtre ni écran : lance la marche avec la carte, le mode et les
+                 options de Config.ini, écrit les avis sur le terminal, s&apos;arrête sur
+                 SIGINT ou SIGTERM en laissant les lampes comme « Arret »
 
 Réglages : Config.ini (voir « man korvalen »).
 </source>
@@ -224,6 +227,9 @@ Without an option, opens the main window.
 Options:
   -h, --help     shows this help and quits
   -v, --version  shows the program&apos;s name and version and quits
+  --headless     no window, no display: starts the run with the card, the mode and the
+                 options of Config.ini, writes the notices on the terminal, stops on
+                 SIGINT or SIGTERM leaving the lamps as &quot;Arret&quot; does
 
 Settings: Config.ini (see &quot;man korvalen&quot;).
 </translation>
