@@ -9,7 +9,7 @@
 #include "engine/Chenillards.h"
 #include "engine/Ecriture_Sortie.h"
 #include "engine/Sorties.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "run/Minuterie.h"
 #include "run/IMessages.h"
 

@@ -29,7 +29,7 @@
 #include "doubles/MidiEnregistre.h"
 #include "mainwindow/FPrincipale.h"
 #include "run/Marche.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "settings/FenetreTelecommande.h"
 #include "remote/MidiRtMidi.h"
 #include "remote/OscLiblo.h"
