@@ -27,8 +27,10 @@ std::optional<int> traiterLigneDeCommande(const QStringList& arguments, QTextStr
     lecteur.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption aide(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption sansFenetre(QStringLiteral("headless"));
     lecteur.addOption(aide);
     lecteur.addOption(version);
+    lecteur.addOption(sansFenetre);
     for (const auto& [nom, valeur] : OPTIONS_DE_QT) {
         QCommandLineOption o(QString::fromLatin1(nom));
         if (*valeur != '\0') o.setValueName(dire(QT_TRANSLATE_NOOP("LigneDeCommande", "valeur")));
@@ -72,6 +74,9 @@ std::optional<int> traiterLigneDeCommande(const QStringList& arguments, QTextStr
             "Options :\n"
             "  -h, --help     affiche cette aide et quitte\n"
             "  -v, --version  affiche le nom et la version du programme et quitte\n"
+            "  --headless     sans fenêtre ni écran : lance la marche avec la carte, le mode et les\n"
+            "                 options de Config.ini, écrit les avis sur le terminal, s'arrête sur\n"
+            "                 SIGINT ou SIGTERM en laissant les lampes comme « Arret »\n"
             "\n"
             "Réglages : Config.ini (voir « man korvalen »).\n"));
         sortie.flush();

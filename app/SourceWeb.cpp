@@ -12,11 +12,7 @@ EtatWeb SourceWeb::etatWeb() const {
     for (int k = 0; k < 10; ++k) e.barres[static_cast<std::size_t>(k)] = fenetre_.niveau(k);
     e.marche = marche_.enMarche();
     e.mode = fenetre_.nomMode();
-    for (int i = 0;; ++i) {
-        const std::optional<QString> m = fenetre_.modeListe(i);
-        if (!m) break;
-        e.modes << *m;
-    }
+    e.modes = marche_.listeModes();
     return e;
 }
 

@@ -1,10 +1,13 @@
 // Entry point: builds the one program-wide state, the real drivers and the main window.
 #include <QApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "app/EditeurModes.h"
 #include "app/Emplacements.h"
@@ -34,6 +37,91 @@
 #include "translations/Langue.h"
 #include "translations/TexteQt.h"
 
+namespace {
+
+// A box with no screen: every notice a window would show is a line on the terminal, which the
+// journal keeps under systemd. No one answers a question: it takes "Non".
+class MessagesTerminal : public korvalen::IMessages {
+public:
+    void afficher(const QString& texte, const QString& titre, korvalen::Icone) override { ecrire(texte, titre); }
+    bool demander(const QString& texte, const QString& titre) override {
+        ecrire(texte, titre);
+        return false;
+    }
+    void signaler(const QString& texte, const QString& titre) override { ecrire(texte, titre); }
+
+private:
+    static void ecrire(const QString& texte, const QString& titre) {
+        QTextStream erreurs(stderr);
+        erreurs << "korvalen: " << titre << ": " << texte << Qt::endl;
+    }
+};
+
+// SIGINT and SIGTERM reach the event loop through a pipe: the handler only writes a byte.
+int tubeSignaux[2] = {-1, -1};
+
+void signalRecu(int) {
+    const char octet = 1;
+    [[maybe_unused]] const ssize_t n = ::write(tubeSignaux[1], &octet, 1);
+}
+
+bool sansFenetreDemande(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--headless" || QByteArray(argv[i]) == "-headless") return true;
+    }
+    return false;
+}
+
+// The remote control as the run's door for pads and tablets, with or without a window.
+void brancherTelecommande(korvalen::Telecommande& telecommande, korvalen::Marche& marche, korvalen::MidiRtMidi& midi,
+                          korvalen::OscLiblo& osc, const std::string& fichierINI) {
+    QObject::connect(&marche, &korvalen::Marche::boutonDirectChange, &telecommande,
+                     &korvalen::Telecommande::boutonDirectChange);
+    QObject::connect(&marche, &korvalen::Marche::sortiesChangees, &telecommande,
+                     &korvalen::Telecommande::sortiesChangees);
+    telecommande.brancherMidi(midi, korvalen::ChargerMidi(fichierINI));
+    telecommande.brancherOsc(osc, korvalen::ChargerOsc(fichierINI));
+}
+
+// The run with no window: started as "Lancement" would, driven by pads and tablets, and stopped
+// as "Arret" leaves the lamps on SIGINT or SIGTERM.
+int marcheSansFenetre(korvalen::Marche& marche, korvalen::PortCommutable& port, korvalen::IMessages& messages,
+                      const std::string& fichierINI) {
+    int code = 0;
+    QObject::connect(&marche, &korvalen::Marche::quitter, [&code] {
+        code = 1;
+        QCoreApplication::exit(1);
+    });
+    if (!marche.demarrage()) return 1;
+    port.ouvrir(korvalen::ChargerPort(fichierINI));
+    korvalen::Telecommande telecommande(marche, messages);
+    korvalen::MidiRtMidi midi;
+    korvalen::OscLiblo osc;
+    brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
+
+    if (::pipe(tubeSignaux) != 0) return 1;
+    QSocketNotifier signaux(tubeSignaux[0], QSocketNotifier::Read);
+    QObject::connect(&signaux, &QSocketNotifier::activated, [&marche] {
+        char octet = 0;
+        [[maybe_unused]] const ssize_t n = ::read(tubeSignaux[0], &octet, 1);
+        // The run ends as "Arret" ends it: the lamps keep their state, the files are untouched.
+        marche.commanderMarche(false);
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = signalRecu;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    marche.commanderMarche(true);
+    const int fin = QCoreApplication::exec();
+    return code != 0 ? code : fin;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // The desktop's language if Korvalen speaks it, French otherwise; --help speaks it too.
     korvalen::Traductions traductions(korvalen::langueDuBureau());
@@ -46,12 +134,16 @@ int main(int argc, char* argv[]) {
         if (const std::optional<int> fin = korvalen::traiterLigneDeCommande(arguments, sortie, erreurs, traductions))
             return *fin;
     }
+    const bool sansFenetre = sansFenetreDemande(argc, argv);
     korvalen::silencerBibliothequesSon();
     // First, while the process has one thread: the session sets the sound server's latency in
     // the environment. It outlives the device list and the capture.
     korvalen::PortAudioSession session;
-    QApplication app(argc, argv);
-    korvalen::installerAccessibiliteBarres();
+    // Without a window no display is needed: the run alone under an event loop of Qt Core.
+    std::unique_ptr<QCoreApplication> application =
+        sansFenetre ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication& app = *application;
+    if (!sansFenetre) korvalen::installerAccessibiliteBarres();
 
     // Every window in that language, Qt's standard buttons ("Oui", "Yes") included.
     traductions.installer();
@@ -59,7 +151,13 @@ int main(int argc, char* argv[]) {
     const korvalen::Emplacements emplacements = korvalen::choisirEmplacements(
         QCoreApplication::applicationDirPath(), QStringLiteral(KORVALEN_ENTREE_MENU));
     korvalen::Variables variables;
-    korvalen::MessagesQt messages;
+    std::unique_ptr<korvalen::IMessages> messagesChoisis;
+    if (sansFenetre) {
+        messagesChoisis = std::make_unique<MessagesTerminal>();
+    } else {
+        messagesChoisis = std::make_unique<korvalen::MessagesQt>();
+    }
+    korvalen::IMessages& messages = *messagesChoisis;
 
     // A notice from another thread, shown on the event thread without holding anything up, in the
     // language of the windows.
@@ -102,10 +200,14 @@ int main(int argc, char* argv[]) {
         return parallele;
     });
 
-    // The run, and the main window that shows it.
+    // The run, and the remote control that pads and tablets drive it by.
     korvalen::Marche marche(variables, cartes, entree, port, messages, emplacements);
+    // The sound system is asked beside the run: neither the window nor a press ever waits for it.
+    marche.setAttenteEnFond(true);
+    if (sansFenetre) return marcheSansFenetre(marche, port, messages, fichierINI);
+    // The main window that shows the run.
     korvalen::FPrincipale fenetre(marche, messages);
-    messages.setParent(&fenetre);
+    static_cast<korvalen::MessagesQt&>(messages).setParent(&fenetre);
     korvalen::FileDialogsQt dialogues(&fenetre);
     // Yes ends the program at once: no window is asked to close again.
     QObject::connect(&fenetre, &korvalen::FPrincipale::quitter, &app, [] { QCoreApplication::exit(0); });
@@ -118,8 +220,6 @@ int main(int argc, char* argv[]) {
                      &korvalen::FenetresConfiguration::ouvrir);
     QObject::connect(&marche, &korvalen::Marche::listesActualisees, &reglages,
                      &korvalen::FenetresConfiguration::repertoireChange);
-    // The window shows before the sound system is asked; "Lancement" never holds it.
-    marche.setAttenteEnFond(true);
     if (!fenetre.Form_Load()) return 0;
     fenetre.show();
 
@@ -129,14 +229,9 @@ int main(int argc, char* argv[]) {
     // A MIDI pad and OSC surfaces, when [MIDI] and [OSC] ask for them. The drivers, whose threads
     // reach the remote control, go before it at the end of the run.
     korvalen::Telecommande telecommande(marche, messages);
-    QObject::connect(&marche, &korvalen::Marche::boutonDirectChange, &telecommande,
-                     &korvalen::Telecommande::boutonDirectChange);
-    QObject::connect(&marche, &korvalen::Marche::sortiesChangees, &telecommande,
-                     &korvalen::Telecommande::sortiesChangees);
     korvalen::MidiRtMidi midi;
     korvalen::OscLiblo osc;
-    telecommande.brancherMidi(midi, korvalen::ChargerMidi(fichierINI));
-    telecommande.brancherOsc(osc, korvalen::ChargerOsc(fichierINI));
+    brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
     // The phone's page, when [Web] switches it on: its presses go the way of a pad's.
     korvalen::SourceWeb sourceWeb(marche, fenetre);
     korvalen::TelecommandeWeb web(

@@ -25,7 +25,7 @@
 #include "mainwindow/FPrincipale.h"
 #include "run/Marche.h"
 #include "run/Minuterie.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "remote/OscLiblo.h"
 #include "remote/Telecommande.h"
 #include "ui/Controles.h"

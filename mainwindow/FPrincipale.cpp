@@ -189,13 +189,6 @@ void FPrincipale::montrerNomMode(const QString& nom) { Label1_->setText(nom); }
 
 bool FPrincipale::montrerDossier(const QString& dossier) { return File1_->setDossier(dossier); }
 
-std::optional<QString> FPrincipale::modeListe(int position) const {
-    if (position < 0 || position >= File1_->count()) return std::nullopt;
-    return File1_->item(position)->text();
-}
-
-int FPrincipale::positionMode(const QString& nom) const { return File1_->ligne(nom); }
-
 QString FPrincipale::legendeBoutonDirect(int k) const {
     QString texte = Check2_[k]->text();
     return texte.replace(QStringLiteral("&&"), QStringLiteral("&"));

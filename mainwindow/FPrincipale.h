@@ -47,8 +47,6 @@ public:
     void montrerLegendeBoutonDirect(int k, const QString& legende) override;
     void montrerNomMode(const QString& nom) override;
     bool montrerDossier(const QString& dossier) override;
-    std::optional<QString> modeListe(int position) const override;
-    int positionMode(const QString& nom) const override;
     bool utilisable(Controle controle, int k) const override;
 
     // What a phone's page shows of the window: a caption as written, the mode label, a bar's level (0..100).

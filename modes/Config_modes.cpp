@@ -13,7 +13,7 @@
 
 #include "config/Configuration.h"
 #include "config/SafeFile.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "ui/Controles.h"
 #include "ui/FileDialogs.h"
 #include "run/IMarche.h"

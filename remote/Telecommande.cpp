@@ -7,7 +7,7 @@
 #include "remote/DecodeurMidi.h"
 #include "run/ICommandesDistantes.h"
 #include "translations/TexteQt.h"
-#include "ui/Messages.h"
+#include "run/IMessages.h"
 
 namespace korvalen {
 

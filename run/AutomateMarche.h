@@ -40,7 +40,6 @@ enum class ActionMarche {
     Renoncer,        ///< a start given up before the card opened: the configuration buttons come back
     Echouer,         ///< the card did not open: say so, stopped
     Demarrer,        ///< the card is open: the timers and the analysis start
-    DemarrerPuisArreter,  ///< the card opened after a stop was asked: the run ends at once
     Arreter,         ///< close the card, the timers stop, the lamps keep their state
     Reouvrir,        ///< close and open the card again beside the run, then Reouverte or ReouvertureRatee
     Reprendre,       ///< the card opened again: the run goes on with the settings applied meanwhile

@@ -22,6 +22,8 @@ public:
     virtual void setLegendeBoutonDirect(int k, const QString& legende) = 0;
     /// Period of the chaser timer, in ms (0 = no tick); whether it runs is unchanged.
     virtual void setPeriodeChenillard(int ms) = 0;
+    /// The chaser period in force, in ms.
+    virtual int periodeChenillard() const = 0;
     /// The capture devices offered, by list position, and the position chosen for the next start.
     virtual const std::vector<QString>& listeCartes() const = 0;
     virtual int carteChoisie() const = 0;

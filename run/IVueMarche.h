@@ -31,9 +31,6 @@ public:
     virtual void montrerNomMode(const QString& nom) = 0;
     /// The mode list shows `dossier`; false when that folder does not exist.
     virtual bool montrerDossier(const QString& dossier) = 0;
-    /// The mode list as it stands: the entry at `position`, or where `nom` stands (-1 when absent).
-    virtual std::optional<QString> modeListe(int position) const = 0;
-    virtual int positionMode(const QString& nom) const = 0;
     /// Whether a press would reach the control as the mouse would: it is enabled and no question
     /// holds the window.
     virtual bool utilisable(Controle controle, int k = 0) const = 0;
@@ -52,8 +49,6 @@ public:
     void montrerLegendeBoutonDirect(int, const QString&) override {}
     void montrerNomMode(const QString&) override {}
     bool montrerDossier(const QString&) override { return true; }
-    std::optional<QString> modeListe(int) const override { return std::nullopt; }
-    int positionMode(const QString&) const override { return -1; }
     bool utilisable(Controle, int) const override { return true; }
 };
 

@@ -9,7 +9,7 @@
 #include "engine/Chenillards.h"
 #include "engine/Ecriture_Sortie.h"
 #include "engine/Sorties.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "run/Minuterie.h"
 #include "run/IMessages.h"
 
@@ -17,36 +17,31 @@ namespace korvalen {
 
 namespace {
 
-// The analysis' steps show no faster than the screen's pace for the indicators, and half of it
-// for the bars, which move at every block: painting them 60 times a second cost a whole 0.5 % of a
-// core more, for a movement the eye does not follow (the lamps themselves are written at once).
-constexpr int IMAGE_MS = 16;
-constexpr int IMAGE_BARRES_MS = 33;
-
 QString texte(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
-
-void Marche::IndicateursDifferes::setCaption(int n, const std::string& t) {
-    // Every step gives the sixteen names again: only a new one reaches its check box.
-    std::string& vu = legendes[static_cast<std::size_t>(n)];
-    if (vu == t) return;
-    vu = t;
-    marche.vue_->setCaption(n, t);
-}
 
 Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree, IPort& port, IMessages& messages,
                Emplacements emplacements, QObject* parent)
     : QObject(parent),
       v_(v),
-      enumerateur_(cartes),
       port_(port),
       messages_(messages),
       emplacements_(std::move(emplacements)),
       capture_(entree),
       vue_(&vueMuette_),
+      carte_(v, cartes, capture_, messages),
       horlogeSon_(&capture_.anneau()),
-      placement_(static_cast<double>(AVANCE_PORT.count()) * FREQUENCE_CAPTURE / 1000.0) {
+      placement_(static_cast<double>(AVANCE_PORT.count()) * FREQUENCE_CAPTURE / 1000.0),
+      ecran_(v.niveaux) {
+    connect(&carte_, &CarteSon::listeFaite, this, [this] {
+        emit listeCartesChangee();
+        executer(automate_.traiter(EvenementMarche::ListeFaite));
+    });
+    connect(&carte_, &CarteSon::aucuneCarte, this, [this] {
+        messages_.afficher(tr("You have no audio input devices!"), tr("Ack!"), Icone::Critique);
+        emit quitter();
+    });
     Timer1_ = new Minuterie(0, true, this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
     connect(Timer1_, &Minuterie::tick, this, &Marche::tickRafraichissement);
@@ -66,31 +61,23 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
     pasPrevu_->setSingleShot(true);
     pasPrevu_->setTimerType(Qt::PreciseTimer);
     connect(pasPrevu_, &QTimer::timeout, this, &Marche::pasPrevuEchu);
-    ecran_ = new QTimer(this);
-    ecran_->setSingleShot(true);
-    ecran_->setInterval(IMAGE_MS);
-    connect(ecran_, &QTimer::timeout, this, &Marche::montrerEcran);
-    ecranBarres_ = new QTimer(this);
-    ecranBarres_->setSingleShot(true);
-    ecranBarres_->setInterval(IMAGE_BARRES_MS);
-    connect(ecranBarres_, &QTimer::timeout, this, &Marche::montrerBarres);
 }
 
 Marche::~Marche() {
     lecteur_.reset();
-    // A listing or an opening still running uses the capture and the device list: both end within
-    // their own bounds.
-    if (travail_.joinable()) travail_.join();
 }
 
-void Marche::setVue(IVueMarche* vue) { vue_ = vue != nullptr ? vue : &vueMuette_; }
+void Marche::setVue(IVueMarche* vue) {
+    vue_ = vue != nullptr ? vue : &vueMuette_;
+    ecran_.setVue(*vue_);
+}
 
 bool Marche::demarrage() {
     // Waited for here only when nothing else can run meanwhile; otherwise the window shows at once
     // and the list fills when the sound system answers.
-    if (!enFond_) {
-        InitDevices();
-        if (nomsCartes_.empty()) {
+    if (!carte_.attenteEnFond()) {
+        carte_.lister();
+        if (carte_.noms().empty()) {
             messages_.afficher(tr("You have no audio input devices!"), tr("Ack!"),
                                Icone::Critique);
             return false;
@@ -101,12 +88,7 @@ bool Marche::demarrage() {
     ChargerOptions(v_, emplacements_.dossierModes);
     ChargerBoutons(v_);
     ChargerAnalyse(v_);
-    if (const std::optional<std::string> carte = ChargerCarte(v_)) carteAttendue_ = texte(*carte);
-    if (enFond_) {
-        listerCartes();
-    } else {
-        reprendreCarteAttendue();
-    }
+    carte_.demarrage();
     afficherSorties();
     NumeroterSorties(v_);
     ActualiserListes();
@@ -114,106 +96,6 @@ bool Marche::demarrage() {
     legendesBoutonsDirects();
     if (!v_.fichierLUM.empty()) ChargerModes(v_);
     return true;
-}
-
-// ---- The device list and the card ----
-
-void Marche::InitDevices() { remplirCartes(enumerateur_.devices()); }
-
-void Marche::remplirCartes(const std::vector<AudioDeviceInfo>& liste) {
-    const QString choisie = carteChoisie_ >= 0 && carteChoisie_ < static_cast<int>(nomsCartes_.size())
-                                ? nomsCartes_[static_cast<std::size_t>(carteChoisie_)]
-                                : QString();
-    nomsCartes_.clear();
-    numerosCartes_.clear();
-    for (int d = 0; d < static_cast<int>(liste.size()); ++d) {
-        // Devices without the capture format are left out; the position keeps its device number.
-        if (!liste[d].supportsFormat) continue;
-        nomsCartes_.push_back(texte(liste[d].name));
-        numerosCartes_.push_back(d);
-    }
-    const int position = positionCarte(choisie);
-    carteChoisie_ = position >= 0 ? position : (nomsCartes_.empty() ? -1 : 0);
-}
-
-void Marche::actualiserCartes() {
-    if (!carteAttendue_.isEmpty()) enumerateur_.rechercherCartes();
-    InitDevices();
-    reprendreCarteAttendue();
-}
-
-void Marche::reprendreCarteAttendue() {
-    if (carteAttendue_.isEmpty()) return;
-    // "Appliquer" in the options saves the card chosen there: the one awaited is then given up.
-    const std::optional<std::string> sauvee = ChargerCarte(v_);
-    if (!sauvee || texte(*sauvee) != carteAttendue_) {
-        carteAttendue_.clear();
-        return;
-    }
-    if (const int position = positionCarte(carteAttendue_); position >= 0) {
-        carteChoisie_ = position;
-        carteAttendue_.clear();
-    }
-}
-
-void Marche::enFond(std::function<void()> travail, std::function<void()> ensuite) {
-    if (!enFond_) {
-        travail();
-        ensuite();
-        return;
-    }
-    // Only one runs at a time (a listing, or the state machine's opening or re-opening): the
-    // previous one has ended.
-    if (travail_.joinable()) travail_.join();
-    try {
-        travail_ = std::thread([this, travail, ensuite] {
-            travail();
-            QMetaObject::invokeMethod(this, ensuite, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the work keeps its own bounds here.
-        travail();
-        ensuite();
-    }
-}
-
-void Marche::listerCartes() {
-    listeEnAttente_ = true;
-    auto liste = std::make_shared<std::vector<AudioDeviceInfo>>();
-    auto complete = std::make_shared<bool>(true);
-    enFond(
-        [this, liste, complete] {
-            *liste = enumerateur_.devices();
-            *complete = enumerateur_.listeComplete();
-        },
-        [this, liste, complete] { cartesListees(*liste, *complete); });
-}
-
-void Marche::cartesListees(const std::vector<AudioDeviceInfo>& liste, bool complete) {
-    listeEnAttente_ = false;
-    remplirCartes(liste);
-    reprendreCarteAttendue();
-    if (enFond_ && !listeFaite_ && nomsCartes_.empty() && complete) {
-        // As at a start that waited for the list: nothing to listen to ends the program. A sound
-        // system that did not answer has said so in its notice; "Lancement" asks it again.
-        messages_.afficher(tr("You have no audio input devices!"), tr("Ack!"), Icone::Critique);
-        emit quitter();
-        return;
-    }
-    listeFaite_ = true;
-    emit listeCartesChangee();
-    executer(automate_.traiter(EvenementMarche::ListeFaite));
-}
-
-int Marche::positionCarte(const QString& nom) const {
-    const auto trouvee = std::find(nomsCartes_.begin(), nomsCartes_.end(), nom);
-    return trouvee != nomsCartes_.end() ? static_cast<int>(trouvee - nomsCartes_.begin()) : -1;
-}
-
-int Marche::numeroCarte() const {
-    return (carteChoisie_ >= 0 && carteChoisie_ < static_cast<int>(numerosCartes_.size()))
-               ? numerosCartes_[static_cast<std::size_t>(carteChoisie_)]
-               : -1;
 }
 
 // ---- "Lancement", "Arret", "Initialisation" ----
@@ -226,7 +108,7 @@ void Marche::executer(ActionMarche action) {
         case ActionMarche::Lister:
             vue_->montrerBoutonsConfigActifs(false);
             port_.reconnecter();
-            preparerListe();
+            if (carte_.listePourLancement()) executer(automate_.traiter(EvenementMarche::ListeFaite));
             return;
         case ActionMarche::Ouvrir: ouvrirCarte(); return;
         case ActionMarche::Renoncer: vue_->montrerBoutonsConfigActifs(true); return;
@@ -250,36 +132,11 @@ void Marche::executer(ActionMarche action) {
     }
 }
 
-void Marche::preparerListe() {
-    if (listeEnAttente_) return;  // the listing's end goes on with the opening
-    // A card Config.ini names that was missing may have been plugged in since, or the sound
-    // system that did not answer may answer now.
-    if (!carteAttendue_.isEmpty() || nomsCartes_.empty()) {
-        if (!carteAttendue_.isEmpty()) enumerateur_.rechercherCartes();
-        listerCartes();
-        return;
-    }
-    executer(automate_.traiter(EvenementMarche::ListeFaite));
-}
-
 void Marche::ouvrirCarte() {
-    if (!carteAttendue_.isEmpty() && !manqueSignale_ && carteChoisie_ >= 0) {
-        manqueSignale_ = true;
-        messages_.signaler(tr("La carte son « %1 » choisie dans les options n'est pas là (débranchée ?) : "
-                                          "Korvalen écoute « %2 » à sa place.")
-                               .arg(carteAttendue_, nomsCartes_[static_cast<std::size_t>(carteChoisie_)]),
-                           tr("Carte son"));
-    }
-    const int numero = numeroCarte();
-    // The opening may wait for a sound server that hangs: the window goes on answering meanwhile.
-    auto ouverte = std::make_shared<bool>(false);
     // Blocks fitted to the refresh period and the analysis; "Appliquer" changes them during the run.
-    const int bloc = echantillonsParBloc(v_.Temps_timer, v_.analyse);
-    enFond([this, numero, bloc, ouverte] { *ouverte = capture_.ouvrirEtDemarrer(numero, bloc); },
-           [this, ouverte, bloc] {
-               blocOuvert_ = bloc;
-               executer(automate_.traiter(*ouverte ? EvenementMarche::Ouverte : EvenementMarche::OuvertureRatee));
-           });
+    carte_.ouvrir(echantillonsParBloc(v_.Temps_timer, v_.analyse), false, [this](bool ouverte) {
+        executer(automate_.traiter(ouverte ? EvenementMarche::Ouverte : EvenementMarche::OuvertureRatee));
+    });
 }
 
 void Marche::demarrer() {
@@ -308,20 +165,12 @@ void Marche::arreter() {
 }
 
 void Marche::reouvrir(int bloc) {
-    // New blocks need a new stream: the card closes and opens again beside the window, the ticks
+    // New blocks need a new stream: the card closes and opens again beside the run, the ticks
     // meanwhile skipped, and the run goes on.
     abandonnerTick();
-    const int numero = numeroCarte();
-    auto ouverte = std::make_shared<bool>(false);
-    enFond(
-        [this, numero, bloc, ouverte] {
-            capture_.CloseDevice();
-            *ouverte = capture_.ouvrirEtDemarrer(numero, bloc);
-        },
-        [this, ouverte, bloc] {
-            blocOuvert_ = bloc;
-            executer(automate_.traiter(*ouverte ? EvenementMarche::Reouverte : EvenementMarche::ReouvertureRatee));
-        });
+    carte_.ouvrir(bloc, true, [this](bool ouverte) {
+        executer(automate_.traiter(ouverte ? EvenementMarche::Reouverte : EvenementMarche::ReouvertureRatee));
+    });
 }
 
 void Marche::initialiser() {
@@ -385,7 +234,7 @@ void Marche::tickChenillard() {
     // With the bands on, no refresh tick shows the step: it goes out now, so that the chaser goes
     // on when the device stalls.
     if (analyseAuBloc()) {
-        etapeRafraichissement(v_, nullptr, differes_, port_, &derniereEcriture_);
+        etapeRafraichissement(v_, nullptr, ecran_.indicateurs(), port_, &derniereEcriture_);
         suivreBoutonsDirects();
         apresEtape();
     }
@@ -419,7 +268,7 @@ void Marche::appliquerAnalyse() {
     // The blocks follow the settings at once: new ones reopen the card, and this is done again
     // once it is open (or once the opening under way has ended).
     if (!automate_.carteOuverte()) return;
-    if (echantillonsParBloc(v_.Temps_timer, v_.analyse) != blocOuvert_) {
+    if (echantillonsParBloc(v_.Temps_timer, v_.analyse) != carte_.blocOuvert()) {
         lecteur_.reset();
         executer(automate_.traiter(EvenementMarche::NouveauxBlocs));
         return;
@@ -432,7 +281,7 @@ void Marche::appliquerAnalyse() {
         // New settings start afresh: the gain from its most, the beats from the next one heard.
         lecteur_.reset();
         derniereEcriture_ = {};
-        differes_.legendes = {};  // the names may have changed since: the first step shows them all
+        ecran_.oublierLegendes();
         placement_.oublier();
         pasPrevu_->stop();
         {
@@ -495,7 +344,7 @@ void Marche::lectureArrivee(unsigned marche) {
 }
 
 void Marche::niveauxAnalyse(const std::array<float, NB_BARRES>& niveaux) {
-    etapeRafraichissement(v_, &niveaux, differes_, port_, &derniereEcriture_);
+    etapeRafraichissement(v_, &niveaux, ecran_.indicateurs(), port_, &derniereEcriture_);
     suivreBoutonsDirects();
     apresEtape();
 }
@@ -547,7 +396,7 @@ void Marche::battement() {
 }
 
 IIndicateurs& Marche::affichageEtape() {
-    if (analyseAuBloc()) return differes_;
+    if (analyseAuBloc()) return ecran_.indicateurs();
     return *vue_;
 }
 
@@ -555,20 +404,7 @@ void Marche::apresEtape() {
     signalerSorties();
     if (!analyseAuBloc()) return;
     filtre_.regler(v_, port_.veutNiveaux());
-    if (!ecran_->isActive()) ecran_->start();
-    if (!ecranBarres_->isActive()) ecranBarres_->start();
-}
-
-void Marche::montrerEcran() {
-    for (int n = 0; n < NB_INDICATEURS; ++n) {
-        const int valeur = std::exchange(differes_.valeurs[static_cast<std::size_t>(n)], -1);
-        if (valeur >= 0) vue_->setValue(n, valeur);
-    }
-}
-
-void Marche::montrerBarres() {
-    vue_->poserNiveaux(v_.niveaux);
-    vue_->peindreNiveaux();
+    ecran_.demanderImage();
 }
 
 // ---- The live buttons ----
@@ -594,6 +430,7 @@ void Marche::etapeImmediate() {
 // ---- What the other windows ask ----
 
 bool Marche::ActualiserListes() {
+    modes_.lire(texte(v_.repertoire));
     const bool existe = vue_->montrerDossier(texte(v_.repertoire));
     emit listesActualisees();
     return existe;
@@ -616,6 +453,8 @@ void Marche::ecrireSorties() { EcrireSorties(v_, port_); }
 void Marche::setLegendeBoutonDirect(int k, const QString& legende) { vue_->montrerLegendeBoutonDirect(k, legende); }
 
 void Marche::setPeriodeChenillard(int ms) { Timer2_->setInterval(ms); }
+
+int Marche::periodeChenillard() const { return Timer2_->interval(); }
 
 void Marche::legendesBoutonsDirects() {
     for (int k = 0; k < 5; ++k) {
@@ -652,7 +491,7 @@ bool Marche::cliquerBoutonDirect(int k) {
 // operator's selection, so that a flood of names costs a lookup each and leaves the list alone.
 bool Marche::choisirModeParPosition(int position) {
     if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
-    const std::optional<QString> nom = vue_->modeListe(position);
+    const std::optional<QString> nom = modes_.nom(position);
     if (!nom) return false;
     chargerMode(*nom);
     return true;
@@ -660,9 +499,7 @@ bool Marche::choisirModeParPosition(int position) {
 
 bool Marche::choisirModeParNom(const QString& nom) {
     if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
-    int position = vue_->positionMode(nom);
-    if (position < 0) position = vue_->positionMode(nom + QStringLiteral(".lum"));
-    return choisirModeParPosition(position);
+    return choisirModeParPosition(modes_.position(nom));
 }
 
 bool Marche::enMarche() const { return automate_.enMarche(); }

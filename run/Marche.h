@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "audio/CaptureAudio.h"
@@ -25,6 +24,9 @@
 #include "engine/Rafraichissement.h"
 #include "engine/Variables.h"
 #include "run/AutomateMarche.h"
+#include "run/CadenceEcran.h"
+#include "run/CarteSon.h"
+#include "run/ListeModes.h"
 #include "run/ICommandesDistantes.h"
 #include "run/IMarche.h"
 #include "run/IVueMarche.h"
@@ -51,7 +53,7 @@ public:
     void setVue(IVueMarche* vue);
     /// Whether the device list and the opening of a device run off the run's thread (the real
     /// program), the window answering meanwhile; otherwise they run in the caller's call. Set before demarrage().
-    void setAttenteEnFond(bool enFond) { enFond_ = enFond; }
+    void setAttenteEnFond(bool enFond) { carte_.setAttenteEnFond(enFond); }
 
     /// The start-up sequence; false when the program must end (no usable capture device).
     bool demarrage();
@@ -61,6 +63,8 @@ public:
     void basculerMarche();
     /// "Initialisation": every output off, on screen and on the lamps.
     void initialiser();
+    /// The save folder's mode files, as the mode list shows them.
+    const QStringList& listeModes() const { return modes_.noms(); }
     /// Loads the mode file `nom` of the save folder, as a double click on its entry does.
     void chargerMode(const QString& nom);
     /// Live button `k` is set to `valeur` (a click: the next refresh tick samples it); the button
@@ -82,10 +86,11 @@ public:
     void ecrireSorties() override;
     void setLegendeBoutonDirect(int k, const QString& legende) override;
     void setPeriodeChenillard(int ms) override;
-    const std::vector<QString>& listeCartes() const override { return nomsCartes_; }
-    int carteChoisie() const override { return carteChoisie_; }
-    void choisirCarte(int position) override { carteChoisie_ = position; }
-    void actualiserCartes() override;
+    int periodeChenillard() const override;
+    const std::vector<QString>& listeCartes() const override { return carte_.noms(); }
+    int carteChoisie() const override { return carte_.choisie(); }
+    void choisirCarte(int position) override { carte_.choisir(position); }
+    void actualiserCartes() override { carte_.actualiser(); }
     void appliquerAnalyse() override;
 
     // ICommandesDistantes: what a pad or a surface presses.
@@ -121,19 +126,9 @@ signals:
     void listeCartesChangee();
 
 private:
-    void InitDevices();
-    void remplirCartes(const std::vector<AudioDeviceInfo>& liste);
-    void listerCartes();
-    void cartesListees(const std::vector<AudioDeviceInfo>& liste, bool complete);
-    void reprendreCarteAttendue();
-    void enFond(std::function<void()> travail, std::function<void()> ensuite);
     void ouvrirCarte();
-    int positionCarte(const QString& nom) const;
-    int numeroCarte() const;
     /// Carries out what the run's state machine says on a transition.
     void executer(ActionMarche action);
-    /// "Lancement" wants the device list: the one under way, a new one, or the one at hand.
-    void preparerListe();
     void demarrer();
     void arreter();
     /// Opens the card again with the blocks the analysis now wants, during a run.
@@ -159,22 +154,9 @@ private:
     void apresEtape();
     /// Tells the remote when the outputs as shown changed.
     void signalerSorties();
-    void montrerEcran();
-    void montrerBarres();
     bool analyseAuBloc() const { return lecteur_ && lecteur_->reglages().bandes; }
 
-    /// The indicators as the analysis' steps set them, until the screen's next frame shows them.
-    struct IndicateursDifferes : IIndicateurs {
-        explicit IndicateursDifferes(Marche& m) : marche(m) { valeurs.fill(-1); }
-        void setCaption(int n, const std::string& t) override;
-        void setValue(int n, int valeur) override { valeurs[static_cast<std::size_t>(n)] = valeur; }
-        Marche& marche;
-        std::array<int, NB_INDICATEURS> valeurs{};  // -1: not set since the last frame
-        std::array<std::string, NB_INDICATEURS> legendes{};
-    };
-
     Variables& v_;
-    IAudioDeviceEnumerator& enumerateur_;
     IPort& port_;
     IMessages& messages_;
     Emplacements emplacements_;
@@ -182,15 +164,8 @@ private:
     VueMuette vueMuette_;
     IVueMarche* vue_;
 
-    std::vector<QString> nomsCartes_;
-    std::vector<int> numerosCartes_;  // list position -> device number
-    int carteChoisie_ = -1;
-    QString carteAttendue_;        // the card Config.ini names while it is not listed
-    bool manqueSignale_ = false;   // its absence has been told
-    bool enFond_ = false;
-    std::thread travail_;               // the listing or the opening running off the run's thread
-    bool listeEnAttente_ = false;       // a listing has not answered yet
-    bool listeFaite_ = false;           // the first list has come
+    CarteSon carte_;
+    ListeModes modes_;  // the save folder's mode files, as last shown
     AutomateMarche automate_;
     /// Where the refresh tick stands: none under way, one running, one waiting for its sound (and
     /// the next one come due meanwhile, which starts as soon as it ends).
@@ -198,7 +173,6 @@ private:
     EtatTick etatTick_ = EtatTick::Libre;
     bool silenceSignale_ = false;
     unsigned marche_ = 0;  // counts the starts, so a tick can tell that its run has ended
-    int blocOuvert_ = ECHANTILLONS_CAPTURE;
 
     // Which findings of the analysis may change a lamp: it outlives the reader that asks it.
     FiltreLectures filtre_;
@@ -215,9 +189,7 @@ private:
     DerniereEcriture derniereEcriture_;  // of the analysis' steps, which write only changes
 
     std::array<bool, NB_INDICATEURS> sortiesSignalees_{};  // as last told to the remote
-    IndicateursDifferes differes_{*this};
-    QTimer* ecran_ = nullptr;        // the indicators at most 60 times a second
-    QTimer* ecranBarres_ = nullptr;  // the bars at most 30 times a second
+    CadenceEcran ecran_;  // the analysis' steps on screen at the screen's pace
     Minuterie* Timer1_ = nullptr;
     Minuterie* Timer2_ = nullptr;
 };

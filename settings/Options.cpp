@@ -89,7 +89,7 @@ void Options::Form_Load() {
     Text1_->setText(QString::number(v_.Temps_timer));
     repertoireAffiche_ = QString::fromStdString(v_.repertoire);
     Text2_->setText(repertoireAffiche_);
-    Text3_->setText(QStringLiteral("60"));
+    Text3_->setText(QString::number(principale_.periodeChenillard()));  // the period in force
     principale_.actualiserCartes();  // a card plugged in since the start is offered
     for (const QString& nom : principale_.listeCartes()) DevicesBox_->addItem(nom);
     DevicesBox_->setCurrentIndex(principale_.carteChoisie());

@@ -218,6 +218,9 @@ Sans option, ouvre la fenêtre principale.
 Options :
   -h, --help     affiche cette aide et quitte
   -v, --version  affiche le nom et la version du programme et quitte
+  --headless     sans fenêtre ni écran : lance la marche avec la carte, le mode et les
+                 options de Config.ini, écrit les avis sur le terminal, s&apos;arrête sur
+                 SIGINT ou SIGTERM en laissant les lampes comme « Arret »
 
 Réglages : Config.ini (voir « man korvalen »).
 </source>
@@ -228,9 +231,23 @@ Without an option, opens the main window.
 Options:
   -h, --help     shows this help and quits
   -v, --version  shows the program&apos;s name and version and quits
+  --headless     no window, no display: starts the run with the card, the mode and the
+                 options of Config.ini, writes the notices on the terminal, stops on
+                 SIGINT or SIGTERM leaving the lamps as &quot;Arret&quot; does
 
 Settings: Config.ini (see &quot;man korvalen&quot;).
 </translation>
+    </message>
+</context>
+<context>
+    <name>korvalen::CarteSon</name>
+    <message>
+        <source>La carte son « %1 » choisie dans les options n&apos;est pas là (débranchée ?) : Korvalen écoute « %2 » à sa place.</source>
+        <translation>The sound card “%1” chosen in Options is not there (unplugged?): Korvalen listens to “%2” instead.</translation>
+    </message>
+    <message>
+        <source>Carte son</source>
+        <translation>Sound Card</translation>
     </message>
 </context>
 <context>
@@ -579,14 +596,6 @@ Do you want to replace it?</translation>
     <message>
         <source>Ack!</source>
         <translation>Ack!</translation>
-    </message>
-    <message>
-        <source>La carte son « %1 » choisie dans les options n&apos;est pas là (débranchée ?) : Korvalen écoute « %2 » à sa place.</source>
-        <translation>The sound card “%1” chosen in Options is not there (unplugged?): Korvalen listens to “%2” instead.</translation>
-    </message>
-    <message>
-        <source>Carte son</source>
-        <translation>Sound Card</translation>
     </message>
     <message>
         <source>Wave input device didn&apos;t open!</source>

@@ -18,7 +18,7 @@
 #include "mainwindow/FPrincipale.h"
 #include "run/Marche.h"
 #include "modes/Config_modes.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "translations/Langue.h"
 #include "ui/Controles.h"
 

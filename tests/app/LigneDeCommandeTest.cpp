@@ -27,7 +27,7 @@ private slots:
         QTest::addColumn<QString>("erreurs");  // a pattern the whole of stderr matches
         const QString aide = QStringLiteral(
             "Usage : korvalen \\[option\\]\n(.+\n)+\nOptions :\n"
-            "  -h, --help +\\S.*\n  -v, --version +\\S.*\n\n.*man korvalen.*\n");
+            "  -h, --help +\\S.*\n  -v, --version +\\S.*\n  --headless +\\S.*\n( {17}\\S.*\n)*\n.*man korvalen.*\n");
         QTest::newRow("--help") << QStringList{"--help"} << 0 << aide << QString();
         QTest::newRow("-h") << QStringList{"-h"} << 0 << aide << QString();
         QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("Korvalen " KORVALEN_VERSION "\n")

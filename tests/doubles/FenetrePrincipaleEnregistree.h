@@ -22,7 +22,8 @@ public:
         legendes.resize(5);
         legendes[static_cast<std::size_t>(k)] = legende;
     }
-    void setPeriodeChenillard(int ms) override { periodeChenillard = ms; }
+    void setPeriodeChenillard(int ms) override { periode = ms; }
+    int periodeChenillard() const override { return periode; }
     const std::vector<QString>& listeCartes() const override { return cartes; }
     int carteChoisie() const override { return carte; }
     void choisirCarte(int position) override { carte = position; }
@@ -30,7 +31,7 @@ public:
     std::function<bool()> surActualiser;
     int actualisations = 0, nomsAffiches = 0, sortiesAffichees = 0, sortiesEcrites = 0;
     std::vector<QString> legendes;
-    int periodeChenillard = -1;
+    int periode = 60;
     std::vector<QString> cartes;
     int carte = -1;
 };

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 
 namespace {
 

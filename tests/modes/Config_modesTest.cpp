@@ -16,7 +16,7 @@
 #include "doubles/MessagesEnregistres.h"
 #include "doubles/TemporaryFolder.h"
 #include "modes/Config_modes.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "ui/Controles.h"
 
 using namespace korvalen;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doubles/TemporaryFolder.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "doubles/EnFrancais.h"
 
 namespace korvalen {

@@ -29,7 +29,7 @@
 #include "doubles/MidiEnregistre.h"
 #include "mainwindow/FPrincipale.h"
 #include "run/Marche.h"
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 #include "settings/FenetreTelecommande.h"
 #include "remote/MidiRtMidi.h"
 #include "remote/OscLiblo.h"
@@ -782,8 +782,9 @@ void TelecommandeTest::aRemoteModeLeavesTheListAndItsSelectionAlone() {
     s.envoyer("/korvalen/mode", entier(0));
     QTRY_COMPARE(b.mode(), std::string("a.lum"));
     QCOMPARE(liste->fichierSelectionne(), QString("b.lum"));
-    // Once the operator refreshes the list, the new file can be chosen from afar.
-    liste->refresh();
+    // Once the list is read again (the save folder shown anew), the new file can be chosen from afar.
+    b.marche->ActualiserListes();
+    QCOMPARE(liste->count(), 4);
     s.envoyer("/korvalen/mode", texte("d"));
     QTRY_COMPARE(b.mode(), std::string("d.lum"));
 }

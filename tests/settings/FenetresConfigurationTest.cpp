@@ -222,7 +222,7 @@ void FenetresConfigurationTest::windowsFollowTheirLayoutTables_data() {
                              << QList<QRect>{{240, 136, 41, 17}, {120, 96, 177, 21}, {192, 136, 41, 19},
                                              {256, 56, 41, 17}, {320, 8, 192, 169}, {8, 44, 176, 20},
                                              {8, 116, 176, 20}, {320, 184, 192, 25}, {320, 216, 192, 25}}
-                             << QStringList{"ms", "Micro", "60", "...", "Analyse du son", "Bandes de fréquence",
+                             << QStringList{"ms", "Micro", "30", "...", "Analyse du son", "Bandes de fréquence",
                                             "Chenillard sur le rythme", "Télécommande…", "Sortie des lampes…"};
     QTest::newRow("lamp output") << "Sortie des lampes" << "SortieDesLampes" << "Sortie des lampes" << QSize(336, 280)
                                  << QStringList{"Option1[0]", "Option1[1]", "Text1", "Text3", "Check1", "Text5",
@@ -420,8 +420,9 @@ void FenetresConfigurationTest::optionsApplyRewritesKeysAndSetsChaserPeriod() {
     QWidget* w = p.ouvrir("Command7");
     QCOMPARE(ctl<QLineEdit>(w, "Text1")->text(), QString("150"));
     QCOMPARE(ctl<QLineEdit>(w, "Text2")->text(), modes);
-    QCOMPARE(ctl<QLineEdit>(w, "Text3")->text(), QString("60"));
+    QCOMPARE(ctl<QLineEdit>(w, "Text3")->text(), QString("30"));  // the period in force
     QSignalSpy listes(p.marche.get(), &Marche::listesActualisees);
+    taper(w, "Text3", "60");
     cliquer(w, "Command1");
     QCOMPARE(p.timer("Timer2")->interval(), 60);
     QVERIFY(!p.timer("Timer2")->isEnabled());
@@ -430,8 +431,8 @@ void FenetresConfigurationTest::optionsApplyRewritesKeysAndSetsChaserPeriod() {
              ("[Options]\r\nTemps_timer=150\r\nrepertoire=" + modes + "\r\nfichierLUM=fete.lum\r\n").toUtf8());
     QTRY_VERIFY(!p.reglages->options());
 
-    // The chaser box shows 60 at every opening, whatever period was applied; the refresh period
-    // reaches the timer at the next start.
+    // The chaser box shows the period applied last; the refresh period reaches the timer at the
+    // next start.
     w = p.ouvrir("Command7");
     taper(w, "Text3", "100");
     taper(w, "Text1", "250");
@@ -439,7 +440,7 @@ void FenetresConfigurationTest::optionsApplyRewritesKeysAndSetsChaserPeriod() {
     QCOMPARE(p.timer("Timer2")->interval(), 100);
     QTRY_VERIFY(!p.reglages->options());
     w = p.ouvrir("Command7");
-    QCOMPARE(ctl<QLineEdit>(w, "Text3")->text(), QString("60"));
+    QCOMPARE(ctl<QLineEdit>(w, "Text3")->text(), QString("100"));
     QCOMPARE(ctl<QLineEdit>(w, "Text1")->text(), QString("250"));
     cliquer(p.fenetre.get(), "Command3");
     QCOMPARE(p.timer("Timer1")->interval(), 250);

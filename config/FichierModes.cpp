@@ -1,4 +1,4 @@
-#include "modes/FichierModes.h"
+#include "config/FichierModes.h"
 
 #include <charconv>
 #include <fstream>
