@@ -57,6 +57,11 @@ private:
     }
 };
 
+constexpr const char* CLIENT_MIDI = "Korvalen";
+
+// The pads' light port as a MIDI patchbay lists it, in the operator's language.
+std::string nomRetourMidi() { return korvalen::traduire(korvalen::MidiRtMidi::nomRetour(CLIENT_MIDI)).toStdString(); }
+
 // SIGINT and SIGTERM reach the event loop through a pipe: the handler only writes a byte.
 int tubeSignaux[2] = {-1, -1};
 
@@ -95,7 +100,7 @@ int marcheSansFenetre(korvalen::Marche& marche, korvalen::PortCommutable& port, 
     if (!marche.demarrage()) return 1;
     port.ouvrir(korvalen::ChargerPort(fichierINI));
     korvalen::Telecommande telecommande(marche, messages);
-    korvalen::MidiRtMidi midi;
+    korvalen::MidiRtMidi midi(CLIENT_MIDI, nomRetourMidi());
     korvalen::OscLiblo osc;
     brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
 
@@ -123,7 +128,7 @@ int marcheSansFenetre(korvalen::Marche& marche, korvalen::PortCommutable& port, 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The desktop's language if Korvalen speaks it, French otherwise; --help speaks it too.
+    // The desktop's language if Korvalen speaks it (Langue.h says which otherwise); --help speaks it too.
     korvalen::Traductions traductions(korvalen::langueDuBureau());
     // --help and --version answer before anything needs a display or the sound system.
     {
@@ -229,7 +234,7 @@ int main(int argc, char* argv[]) {
     // A MIDI pad and OSC surfaces, when [MIDI] and [OSC] ask for them. The drivers, whose threads
     // reach the remote control, go before it at the end of the run.
     korvalen::Telecommande telecommande(marche, messages);
-    korvalen::MidiRtMidi midi;
+    korvalen::MidiRtMidi midi(CLIENT_MIDI, nomRetourMidi());
     korvalen::OscLiblo osc;
     brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
     // The phone's page, when [Web] switches it on: its presses go the way of a pad's.

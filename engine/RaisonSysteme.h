@@ -7,8 +7,9 @@
 
 namespace korvalen {
 
-/// A wording of our own for the errno values an operator meets with files, folders, the port and
-/// the network; the system's own text for any other value.
+/// A wording of our own for the errno values an operator meets with files, folders, the port, the
+/// network, olad and the sound server; for any other value, its symbol ("EPROTO") and number in a
+/// wording of our own. Never the C library's text, which speaks its locale's language.
 Texte raisonSysteme(int erreur);
 
 /// Why `dossier` cannot be listed, or an empty text when it can.

@@ -27,7 +27,9 @@ void recevoirMessage(double, std::vector<unsigned char>* message, void* donnees)
 
 }  // namespace
 
-MidiRtMidi::MidiRtMidi(std::string nomClient) : nomClient_(std::move(nomClient)) {}
+MidiRtMidi::MidiRtMidi(std::string nomClient, std::string nomRetour)
+    : nomClient_(std::move(nomClient)),
+      nomRetour_(nomRetour.empty() ? MidiRtMidi::nomRetour(nomClient_).francais() : std::move(nomRetour)) {}
 
 MidiRtMidi::~MidiRtMidi() { fermer(); }
 
@@ -50,9 +52,9 @@ std::optional<std::string> MidiRtMidi::essayer(int api) {
         entree->setCallback(&recevoirMessage, &reception_);
         entree->openVirtualPort(nomClient_);
         if (!erreurs.grave) {
-            sortie = std::make_unique<RtMidiOut>(a, nomRetour(nomClient_));
+            sortie = std::make_unique<RtMidiOut>(a, nomRetour_);
             sortie->setErrorCallback(&Erreurs::recevoir, &erreurs);
-            sortie->openVirtualPort(nomRetour(nomClient_));
+            sortie->openVirtualPort(nomRetour_);
         }
     } catch (const RtMidiError& e) {
         Erreurs::recevoir(e.getType(), e.getMessage(), &erreurs);
@@ -81,17 +83,17 @@ std::optional<Texte> MidiRtMidi::ouvrir(const ReglagesMidi& reglages, Reception 
     } else {
         apis.push_back(RtMidi::getCompiledApiByName(reglages.pilote));
     }
-    std::string raisons;
+    // The MIDI library's reasons are its own English; the separator is the operator's language's.
+    std::optional<Texte> raisons;
     for (const RtMidi::Api api : apis) {
         if (api == RtMidi::UNSPECIFIED) continue;
         const std::optional<std::string> erreur = essayer(api);
         if (!erreur) return std::nullopt;
-        raisons += (raisons.empty() ? "" : " ; ") + *erreur;
+        raisons = raisons ? Texte(TRADUISIBLE("Korvalen", "%1 ; %2"), {*raisons, Texte::tel(*erreur)}) : Texte::tel(*erreur);
     }
-    // The MIDI library's reasons are its own English.
-    const Texte pourquoi = raisons.empty() ? Texte(TRADUISIBLE("Korvalen", "pilote « %1 » absent de cette installation"),
-                                                   {Texte::tel(reglages.pilote)})
-                                           : Texte::tel(raisons);
+    const Texte pourquoi = raisons ? *raisons
+                                   : Texte(TRADUISIBLE("Korvalen", "pilote « %1 » absent de cette installation"),
+                                           {Texte::tel(reglages.pilote)});
     return Texte(TRADUISIBLE("Korvalen", "Korvalen n'a pas pu ouvrir son port MIDI « %1 » : %2. Le programme continue "
                                          "sans commande MIDI."),
                  {Texte::tel(nomClient_), pourquoi});

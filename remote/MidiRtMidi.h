@@ -15,8 +15,9 @@ namespace korvalen {
 /// the first of RtMidi's that opens.
 class MidiRtMidi : public IMidi {
 public:
-    /// `nomClient` names the ports' client and the input port (tests give each run a name of its own).
-    explicit MidiRtMidi(std::string nomClient = "Korvalen");
+    /// `nomClient` names the ports' client and the input port (tests give each run a name of its own);
+    /// `nomRetour`, the output port beside it, in the operator's language (empty: nomRetour in French).
+    explicit MidiRtMidi(std::string nomClient = "Korvalen", std::string nomRetour = {});
     ~MidiRtMidi() override;
     std::optional<Texte> ouvrir(const ReglagesMidi& reglages, Reception reception) override;
     void fermer() override;
@@ -24,13 +25,16 @@ public:
     /// The backend in use ("alsa", "jack"), empty while closed.
     std::string pilote() const { return pilote_; }
 
-    /// Name of the output port beside the input port, and of its client.
-    static std::string nomRetour(const std::string& nomClient) { return nomClient + " retour"; }
+    /// Name of the output port beside the input port, and of its client: a patchbay shows it.
+    static Texte nomRetour(const std::string& nomClient) {
+        return Texte(TRADUISIBLE("Korvalen", "%1 retour"), {Texte::tel(nomClient)});
+    }
 
 private:
     std::optional<std::string> essayer(int api);
 
     std::string nomClient_;
+    std::string nomRetour_;
     std::string pilote_;
     Reception reception_;
     std::unique_ptr<RtMidiIn> entree_;

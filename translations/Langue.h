@@ -1,5 +1,6 @@
 #pragma once
-// The language the program speaks: the first of the desktop's languages that it has, French otherwise.
+// The language the program speaks: the first of the desktop's languages that it has; English when
+// the desktop names only others, French when it names none.
 
 #include <QStringList>
 #include <QTranslator>
@@ -8,11 +9,17 @@ class QCoreApplication;
 
 namespace korvalen {
 
-/// The languages Korvalen speaks ("fr", its own, and one per translation built in), by their ISO 639 code.
+/// The languages Korvalen speaks ("fr", its own, and one per translation built in), by their ISO 639
+/// code and, for a regional translation, their region ("pt_BR").
 QStringList languesDisponibles();
 
-/// The first of `languesUtilisateur` (as `QLocale::uiLanguages()` gives them, "en-US", "de", "C"...)
-/// that Korvalen speaks, by its ISO 639 code; "fr" when none is.
+/// The language to speak to someone who reads `languesUtilisateur` (as `QLocale::uiLanguages()` or
+/// a browser gives them: "de-DE", "pt_BR.UTF-8", "C"...), among `disponibles`: the first of them that
+/// is spoken, the regional translation before the language's own; English when they name languages
+/// and none is spoken; French when they name none ("C", "POSIX", nothing).
+QString choisirLangue(const QStringList& languesUtilisateur, const QStringList& disponibles);
+
+/// choisirLangue among the translations built in.
 QString choisirLangue(const QStringList& languesUtilisateur);
 
 /// The language of this desktop's session (LANGUAGE, then LC_ALL, LC_MESSAGES and LANG), as
@@ -20,10 +27,12 @@ QString choisirLangue(const QStringList& languesUtilisateur);
 QString langueDuBureau();
 
 /// Korvalen's and Qt's own translations for one language, loaded at once so that they also serve
-/// before the application exists (the command line's help).
+/// before the application exists (the command line's help). Beneath a language other than French
+/// and English lies the English translation, for the texts the first has not finished.
 class Traductions {
 public:
-    explicit Traductions(const QString& langue);
+    /// `dossier` holds the compiled translations (korvalen_LANGUE.qm); the program's own by default.
+    explicit Traductions(const QString& langue, const QString& dossier = QStringLiteral(":/i18n"));
     Traductions(const Traductions&) = delete;
     Traductions& operator=(const Traductions&) = delete;
 
@@ -36,8 +45,10 @@ public:
 private:
     QString langue_;
     QTranslator korvalen_;
+    QTranslator anglais_;
     QTranslator qt_;
     bool korvalenCharge_ = false;
+    bool anglaisCharge_ = false;
     bool qtCharge_ = false;
 };
 

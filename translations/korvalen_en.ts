@@ -7,13 +7,13 @@
         <source>%1
 En attendant, seules les sorties à l&apos;écran suivent la musique ; chaque « Lancement » réessaie.</source>
         <translation>%1
-Meanwhile only the on-screen outputs follow the music; every &quot;Start&quot; tries again.</translation>
+Meanwhile only the on-screen outputs follow the music; every “Start” tries again.</translation>
     </message>
     <message>
         <source>Korvalen ne joint pas olad, le service d&apos;OLA, sur le port %1 de cette machine : %2.
 Vérifiez que le paquet ola est installé, que olad est lancé et que la clé PortOLA de la section [Port] de Config.ini donne le port de ses clients (9010 d&apos;ordinaire).</source>
         <translation>Korvalen cannot reach olad, the OLA service, on port %1 of this machine: %2.
-Check that the ola package is installed, that olad is running and that the key PortOLA of the section [Port] of Config.ini gives its client port (usually 9010).</translation>
+Check that the ola package is installed, that olad is running and that the PortOLA key in the [Port] section of Config.ini gives its client port (usually 9010).</translation>
     </message>
     <message>
         <source>La liaison avec olad (port %1) est perdue : %2.
@@ -25,7 +25,7 @@ Check that olad is still running.</translation>
         <source>olad refuse les sorties de Korvalen sur l&apos;univers %1 : %2.
 Dans la page web d&apos;OLA (http://localhost:9090), reliez l&apos;univers %1 à un périphérique de sortie, ou corrigez la clé Univers de la section [Port] de Config.ini. Les lampes suivent dès que l&apos;univers existe.</source>
         <translation>olad refuses Korvalen&apos;s output on universe %1: %2.
-In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output device, or correct the key Univers of the section [Port] of Config.ini. The lamps follow as soon as the universe exists.</translation>
+In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output device, or correct the Univers key in the [Port] section of Config.ini. The lamps follow as soon as the universe exists.</translation>
     </message>
     <message>
         <source>olad s&apos;est arrêté ou a fermé la liaison</source>
@@ -53,7 +53,7 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>%1 Le port est réservé aux membres du groupe lp : ajoutez-y votre compte (sudo adduser $USER lp), puis ouvrez une nouvelle session.</source>
-        <translation>%1 The port is reserved to members of the group lp: add your account to it (sudo adduser $USER lp), then log in again.</translation>
+        <translation>%1 The port is reserved for members of the lp group: add your account to it (sudo adduser $USER lp), then log in again.</translation>
     </message>
     <message>
         <source>Le port parallèle %1 est déjà utilisé par un autre Korvalen.</source>
@@ -141,11 +141,11 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>pilote « %1 » absent de cette installation</source>
-        <translation>driver &quot;%1&quot; not in this installation</translation>
+        <translation>driver “%1” not in this installation</translation>
     </message>
     <message>
         <source>Korvalen n&apos;a pas pu ouvrir son port MIDI « %1 » : %2. Le programme continue sans commande MIDI.</source>
-        <translation>Korvalen could not open its MIDI port &quot;%1&quot;: %2. The program goes on without MIDI control.</translation>
+        <translation>Korvalen could not open its MIDI port “%1”: %2. The program goes on without MIDI control.</translation>
     </message>
     <message>
         <source>Korvalen n&apos;a pas pu ouvrir le port OSC %1 (réseau) : %2. Le programme continue sans commande OSC.</source>
@@ -161,31 +161,103 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>« %1 » n&apos;est pas une adresse de retour : écrivez l&apos;adresse IPv4 et le port, par exemple 192.168.1.20:9000.</source>
-        <translation>&quot;%1&quot; is not a feedback address: write the IPv4 address and the port, for example 192.168.1.20:9000.</translation>
+        <translation>“%1” is not a feedback address: write the IPv4 address and the port, for example 192.168.1.20:9000.</translation>
     </message>
     <message>
         <source>« %1 » n&apos;est pas un réseau : écrivez une adresse IPv4 suivie de la longueur du préfixe, par exemple 192.168.1.0/24, ou une seule adresse.</source>
-        <translation>&quot;%1&quot; is not a network: write an IPv4 address followed by the prefix length, for example 192.168.1.0/24, or a single address.</translation>
+        <translation>“%1” is not a network: write an IPv4 address followed by the prefix length, for example 192.168.1.0/24, or a single address.</translation>
     </message>
     <message>
         <source>« %1 » n&apos;est pas un réseau : l&apos;adresse a des bits à 1 au-delà des %2 premiers. Corrigez la longueur du préfixe (192.168.1.0/24, par exemple) ou écrivez le réseau lui-même, %3/%2.</source>
-        <translation>&quot;%1&quot; is not a network: the address has bits set past the first %2. Correct the prefix length (192.168.1.0/24, for example) or write the network itself, %3/%2.</translation>
+        <translation>“%1” is not a network: the address has bits set past the first %2. Correct the prefix length (192.168.1.0/24, for example) or write the network itself, %3/%2.</translation>
     </message>
     <message>
         <source>Carte son</source>
-        <translation>Sound card</translation>
+        <translation>Sound Card</translation>
     </message>
     <message>
         <source>Sortie OLA</source>
-        <translation>OLA output</translation>
+        <translation>OLA Output</translation>
     </message>
     <message>
         <source>Port parallèle</source>
-        <translation>Parallel port</translation>
+        <translation>Parallel Port</translation>
     </message>
     <message>
         <source>La page pour téléphone ne peut pas écouter sur le port %1 : %2</source>
         <translation>The phone page cannot listen on port %1: %2</translation>
+    </message>
+    <message>
+        <source>connexion refusée (le service n&apos;est pas lancé ?)</source>
+        <translation>connection refused (is the service running?)</translation>
+    </message>
+    <message>
+        <source>pas de réponse dans le délai</source>
+        <translation>no answer in time</translation>
+    </message>
+    <message>
+        <source>connexion coupée par l&apos;autre côté</source>
+        <translation>connection reset by the other side</translation>
+    </message>
+    <message>
+        <source>connexion abandonnée</source>
+        <translation>connection aborted</translation>
+    </message>
+    <message>
+        <source>connexion fermée par l&apos;autre côté</source>
+        <translation>connection closed by the other side</translation>
+    </message>
+    <message>
+        <source>pas de connexion</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>machine injoignable</source>
+        <translation>host unreachable</translation>
+    </message>
+    <message>
+        <source>réseau injoignable</source>
+        <translation>network unreachable</translation>
+    </message>
+    <message>
+        <source>réseau hors service</source>
+        <translation>network down</translation>
+    </message>
+    <message>
+        <source>ressource momentanément indisponible</source>
+        <translation>resource temporarily unavailable</translation>
+    </message>
+    <message>
+        <source>opération annulée</source>
+        <translation>operation cancelled</translation>
+    </message>
+    <message>
+        <source>appel interrompu</source>
+        <translation>call interrupted</translation>
+    </message>
+    <message>
+        <source>plus assez de mémoire</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>trop de fichiers ouverts</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>argument invalide</source>
+        <translation>invalid argument</translation>
+    </message>
+    <message>
+        <source>erreur système %1 (n° %2)</source>
+        <translation>system error %1 (no. %2)</translation>
+    </message>
+    <message>
+        <source>%1 ; %2</source>
+        <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>%1 retour</source>
+        <translation>%1 feedback</translation>
     </message>
 </context>
 <context>
@@ -196,7 +268,7 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>%1 : option inconnue « %2 »</source>
-        <translation>%1: unknown option &quot;%2&quot;</translation>
+        <translation>%1: unknown option “%2”</translation>
     </message>
     <message>
         <source>%1 : une option attend une valeur</source>
@@ -204,11 +276,11 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>%1 : argument inattendu « %2 »</source>
-        <translation>%1: unexpected argument &quot;%2&quot;</translation>
+        <translation>%1: unexpected argument “%2”</translation>
     </message>
     <message>
         <source>Essayez « korvalen --help » pour la liste des options.</source>
-        <translation>Try &quot;korvalen --help&quot; for the list of options.</translation>
+        <translation>Try “korvalen --help” for the list of options.</translation>
     </message>
     <message>
         <source>Usage : korvalen [option]
@@ -233,9 +305,9 @@ Options:
   -v, --version  shows the program&apos;s name and version and quits
   --headless     no window, no display: starts the run with the card, the mode and the
                  options of Config.ini, writes the notices on the terminal, stops on
-                 SIGINT or SIGTERM leaving the lamps as &quot;Arret&quot; does
+                 SIGINT or SIGTERM leaving the lamps as “Stop” does
 
-Settings: Config.ini (see &quot;man korvalen&quot;).
+Settings: Config.ini (see “man korvalen”).
 </translation>
     </message>
 </context>
@@ -266,11 +338,11 @@ Settings: Config.ini (see &quot;man korvalen&quot;).
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>bouton %1</source>
-        <translation>button %1</translation>
+        <translation>Button %1</translation>
     </message>
 </context>
 <context>
@@ -281,11 +353,11 @@ Settings: Config.ini (see &quot;man korvalen&quot;).
     </message>
     <message>
         <source>Modes de Fonctionnement</source>
-        <translation>Operating Modes</translation>
+        <translation>Modes</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation>Add</translation>
+        <translation>New…</translation>
     </message>
     <message>
         <source>Suprimer</source>
@@ -293,7 +365,7 @@ Settings: Config.ini (see &quot;man korvalen&quot;).
     </message>
     <message>
         <source>Gestion des Sorties</source>
-        <translation>Output Settings</translation>
+        <translation>Outputs</translation>
     </message>
     <message>
         <source>Active</source>
@@ -315,9 +387,9 @@ Enregistrer remplacera un autre fichier :
 Voulez-vous le remplacer ?</source>
         <translation>The mode shown was read from
 %1
-Save will replace another file:
+Saving it now will overwrite another file:
 %2
-Do you want to replace it?</translation>
+Do you want to overwrite it?</translation>
     </message>
     <message>
         <source>Aucun fichier selectionne</source>
@@ -329,15 +401,15 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Nouveau</source>
-        <translation>New</translation>
+        <translation>New Mode</translation>
     </message>
     <message>
         <source>Fichier Lumière (*.lum)</source>
-        <translation>Light file (*.lum)</translation>
+        <translation>Mode files (*.lum)</translation>
     </message>
     <message>
         <source>Le fichier %1 existe déjà. Voulez-vous le remplacer ?</source>
-        <translation>The file %1 already exists. Do you want to replace it?</translation>
+        <translation>The file %1 already exists. Do you want to overwrite it?</translation>
     </message>
     <message>
         <source>Voulez-vous vraiment effacer!
@@ -366,7 +438,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -425,7 +497,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Modes de Fonctionnement</source>
-        <translation>Operating Modes</translation>
+        <translation>Modes</translation>
     </message>
     <message>
         <source>Barre Graph</source>
@@ -492,7 +564,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Actif</source>
-        <translation>Active</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>Canal :</source>
@@ -524,7 +596,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Apprendre</source>
@@ -564,7 +636,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Oublier les appareils</source>
-        <translation>Forget the devices</translation>
+        <translation>Forget Devices</translation>
     </message>
     <message>
         <source>Page éteinte</source>
@@ -591,23 +663,23 @@ Do you want to replace it?</translation>
     <name>korvalen::Marche</name>
     <message>
         <source>You have no audio input devices!</source>
-        <translation>You have no audio input devices! Plug in a sound card or a microphone, then try again.</translation>
+        <translation>Korvalen finds no sound input: plug in a sound card or a microphone, then start Korvalen again.</translation>
     </message>
     <message>
         <source>Ack!</source>
-        <translation>Ack!</translation>
+        <translation>Sound Input Error</translation>
     </message>
     <message>
         <source>Wave input device didn&apos;t open!</source>
-        <translation>Wave input device didn&apos;t open! Check that the sound card is plugged in and not used by another program, or choose another card in Options.</translation>
+        <translation>The sound card did not open. Check that it is plugged in and not used by another program, or choose another card in Options.</translation>
     </message>
     <message>
         <source>L&apos;entrée audio ne délivre plus de son. Les barres gardent les derniers niveaux mesurés ; vérifiez la carte son ou le micro.</source>
-        <translation>The audio input gives no more sound. The bars keep the last levels measured; check the sound card or the microphone.</translation>
+        <translation>The sound input has stopped delivering sound. The bars keep the last levels measured; check the sound card or the microphone.</translation>
     </message>
     <message>
         <source>Korvalen n&apos;a pas pu lancer l&apos;analyse du son : les lampes suivent les échantillons au rythme du rafraîchissement.</source>
-        <translation>Korvalen could not start the sound analysis: the lamps follow the samples at the refresh rate.</translation>
+        <translation>Korvalen could not start the sound analysis: the lamps follow the samples, once every refresh time.</translation>
     </message>
     <message>
         <source>Analyse du son</source>
@@ -630,7 +702,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Choix de la carte son</source>
-        <translation>Sound card</translation>
+        <translation>Sound card:</translation>
     </message>
     <message>
         <source>Temps de rafraichissement chenillard :</source>
@@ -642,7 +714,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Analyse du son</source>
@@ -674,7 +746,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Bandes : les lampes suivent le son, pas la période (échantillons seuls).</source>
-        <translation>Bands: the lamps follow the sound, not the period (samples only).</translation>
+        <translation>With frequency bands the lamps follow the sound as it comes; the refresh time only paces Samples.</translation>
     </message>
     <message>
         <source>Le temps de rafraichissement doit être un nombre entier de millisecondes, de 1 à %1.</source>
@@ -768,7 +840,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Canal :</source>
-        <translation>Channel:</translation>
+        <translation>First channel:</translation>
     </message>
     <message>
         <source>PortOLA :</source>
@@ -788,7 +860,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Peripherique doit nommer le périphérique du port parallèle (/dev/parport0 d&apos;ordinaire), en %1 caractères au plus.</source>
@@ -800,7 +872,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>Canal (le premier des seize canaux DMX) doit être un nombre entier, de %1 à %2.</source>
-        <translation>Channel (the first of the sixteen DMX channels) must be a whole number, from %1 to %2.</translation>
+        <translation>First channel must be a whole number, from %1 to %2 (the first of the sixteen DMX channels).</translation>
     </message>
     <message>
         <source>PortOLA (le port des clients de olad) doit être un nombre entier, de %1 à %2.</source>
@@ -838,7 +910,7 @@ The remaining addresses still receive the lamps&apos; state.</translation>
     </message>
     <message>
         <source>Appliquer</source>
-        <translation>Apply</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>Le dossier « %1 » ne peut pas être ouvert.</source>

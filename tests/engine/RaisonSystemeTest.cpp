@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "doubles/TemporaryFolder.h"
@@ -10,10 +9,10 @@
 namespace korvalen {
 namespace {
 
-TEST(RaisonSysteme, CommonReasonsAreFrenchOthersKeepTheSystemText) {
+TEST(RaisonSysteme, CommonReasonsAreOurOwnWordingOthersTheirSymbol) {
     struct Cas {
         int erreur;
-        const char* attendu;
+        std::string attendu;
     };
     const Cas cas[] = {
         {ENOENT, "fichier ou dossier introuvable"},
@@ -26,10 +25,19 @@ TEST(RaisonSysteme, CommonReasonsAreFrenchOthersKeepTheSystemText) {
         {ENAMETOOLONG, "nom trop long"},
         {EIO, "erreur d'entrée-sortie"},
         {ENOTDIR, "un élément du chemin n'est pas un dossier"},
-        // A reason nobody meets here stays the system's own.
-        {EPIPE, std::strerror(EPIPE)},
+        // What a stopped or hung olad or sound server gives.
+        {ECONNREFUSED, "connexion refusée (le service n'est pas lancé ?)"},
+        {ETIMEDOUT, "pas de réponse dans le délai"},
+        {ECONNRESET, "connexion coupée par l'autre côté"},
+        {EPIPE, "connexion fermée par l'autre côté"},
+        // A reason nobody meets here: its symbol in our wording, never the C library's text.
+        {EPROTO, "erreur système EPROTO (n° " + std::to_string(EPROTO) + ")"},
     };
-    for (const Cas& c : cas) EXPECT_EQ(raisonSysteme(c.erreur).francais(), c.attendu) << "errno " << c.erreur;
+    for (const Cas& c : cas) {
+        const Texte raison = raisonSysteme(c.erreur);
+        EXPECT_EQ(raison.francais(), c.attendu) << "errno " << c.erreur;
+        EXPECT_TRUE(raison.traduisible) << "errno " << c.erreur;
+    }
 }
 
 TEST(RaisonSysteme, AFolderThatCannotBeListedSaysWhy) {

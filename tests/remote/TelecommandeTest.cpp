@@ -568,7 +568,7 @@ void TelecommandeTest::midiReel(const std::string& pilote) {
     RtMidiOut pad(api, "pad");
     RtMidiIn lumieres(api, "lumieres");
     const int entree = portNomme(pad, nom);
-    const int retour = portNomme(lumieres, MidiRtMidi::nomRetour(nom));
+    const int retour = portNomme(lumieres, MidiRtMidi::nomRetour(nom).francais());
     QVERIFY(entree >= 0 && retour >= 0);
     pad.openPort(static_cast<unsigned>(entree));
     lumieres.openPort(static_cast<unsigned>(retour));

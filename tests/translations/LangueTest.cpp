@@ -1,7 +1,9 @@
 // The language chosen as a Linux desktop chooses it, and the core's messages said in it.
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "engine/Texte.h"
@@ -13,23 +15,55 @@ using namespace korvalen;
 class LangueTest : public QObject {
     Q_OBJECT
 private slots:
+    // The desktops' language lists, as QLocale::uiLanguages() gives them, against the translations
+    // built in ("fr", "en") and against a set with a regional one.
     void premiereLangueDisponible_data() {
         QTest::addColumn<QStringList>("langues");
+        QTest::addColumn<QStringList>("disponibles");
         QTest::addColumn<QString>("choisie");
-        QTest::newRow("English, United States") << QStringList{"en-US", "en"} << "en";
-        QTest::newRow("French") << QStringList{"fr-FR", "fr"} << "fr";
-        QTest::newRow("C") << QStringList{"C"} << "fr";
-        QTest::newRow("POSIX") << QStringList{"POSIX"} << "fr";
-        QTest::newRow("none") << QStringList{} << "fr";
-        QTest::newRow("German, then English") << QStringList{"de-DE", "de", "en"} << "en";
-        QTest::newRow("German only") << QStringList{"de"} << "fr";
-        QTest::newRow("French before English") << QStringList{"fr-CA", "en-US"} << "fr";
-        QTest::newRow("locale spelling") << QStringList{"en_GB.UTF-8"} << "en";
+        const QStringList nos{"fr", "en"};
+        const QStringList regionales{"fr", "en", "pt_BR", "de"};
+        QTest::newRow("en_US") << QStringList{"en-US", "en"} << nos << "en";
+        QTest::newRow("fr_FR") << QStringList{"fr-FR", "fr"} << nos << "fr";
+        QTest::newRow("fr_CA before en_US") << QStringList{"fr-CA", "en-US"} << nos << "fr";
+        QTest::newRow("locale spelling") << QStringList{"en_GB.UTF-8"} << nos << "en";
+        QTest::newRow("de_DE: English, not French") << QStringList{"de-DE", "de"} << nos << "en";
+        QTest::newRow("de:en") << QStringList{"de-DE", "de", "en"} << nos << "en";
+        QTest::newRow("de:fr") << QStringList{"de", "fr"} << nos << "fr";
+        QTest::newRow("pt_BR, no Portuguese") << QStringList{"pt-BR", "pt"} << nos << "en";
+        QTest::newRow("C") << QStringList{"C"} << nos << "fr";
+        QTest::newRow("POSIX") << QStringList{"POSIX"} << nos << "fr";
+        QTest::newRow("nothing") << QStringList{} << nos << "fr";
+        QTest::newRow("C with LANGUAGE=de") << QStringList{"de", "C"} << nos << "en";
+        QTest::newRow("pt_BR") << QStringList{"pt-BR", "pt"} << regionales << "pt_BR";
+        QTest::newRow("pt_BR, locale spelling") << QStringList{"pt_BR.UTF-8@euro"} << regionales << "pt_BR";
+        QTest::newRow("pt_PT: not Brazil's") << QStringList{"pt-PT", "pt"} << regionales << "en";
+        QTest::newRow("de_AT: the language's own") << QStringList{"de-AT"} << regionales << "de";
+        QTest::newRow("script, then region") << QStringList{"sr-Latn-RS", "de"} << regionales << "de";
     }
     void premiereLangueDisponible() {
         QFETCH(QStringList, langues);
+        QFETCH(QStringList, disponibles);
         QFETCH(QString, choisie);
-        QCOMPARE(choisirLangue(langues), choisie);
+        QCOMPARE(choisirLangue(langues, disponibles), choisie);
+    }
+
+    // A language whose translation is not finished says the rest in English, not in French; what it
+    // has translated stays its own. The same through tr() once installed, and for the core's texts.
+    void inacheveEnAnglais() {
+        QTemporaryDir dossier;
+        QVERIFY(QFile::copy(QStringLiteral(KORVALEN_QM_ALLEMAND), dossier.filePath("korvalen_de.qm")));
+        QVERIFY(QFile::copy(QStringLiteral(":/i18n/korvalen_en.qm"), dossier.filePath("korvalen_en.qm")));
+        Traductions de(QStringLiteral("de"), dossier.path());
+        Traductions en(QStringLiteral("en"));
+        const QString quitter = en.traduire("korvalen::FPrincipale", "Voulez-vous vraiment Quitter!");
+        QVERIFY(quitter != QStringLiteral("Voulez-vous vraiment Quitter!"));
+        QCOMPARE(de.traduire("korvalen::FPrincipale", "Lancement"), QStringLiteral("Starten"));
+        QCOMPARE(de.traduire("korvalen::FPrincipale", "Voulez-vous vraiment Quitter!"), quitter);
+        de.installer();
+        QCOMPARE(QCoreApplication::translate("korvalen::FPrincipale", "Lancement"), QStringLiteral("Starten"));
+        QCOMPARE(QCoreApplication::translate("korvalen::FPrincipale", "Voulez-vous vraiment Quitter!"), quitter);
+        QCOMPARE(traduire(Texte(TRADUISIBLE("Korvalen", "permission refusée"))), QStringLiteral("permission denied"));
     }
 
     // The window as the program starts it under each desktop: the run button and the quit question.
@@ -39,7 +73,11 @@ private slots:
         QTest::newRow("LANG=en_US.UTF-8") << QStringList{"LANG=en_US.UTF-8"} << true;
         QTest::newRow("LANG=fr_FR.UTF-8") << QStringList{"LANG=fr_FR.UTF-8"} << false;
         QTest::newRow("LANG=C.UTF-8") << QStringList{"LANG=C.UTF-8"} << false;
+        QTest::newRow("LANG=C, LANGUAGE=en") << QStringList{"LANG=C", "LANGUAGE=en"} << true;
+        QTest::newRow("LANG=de_DE.UTF-8") << QStringList{"LANG=de_DE.UTF-8"} << true;
         QTest::newRow("LANGUAGE=de:en") << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=de:en"} << true;
+        QTest::newRow("LANGUAGE=de:fr") << QStringList{"LANG=de_DE.UTF-8", "LANGUAGE=de:fr"} << false;
+        QTest::newRow("LANG=pt_BR.UTF-8") << QStringList{"LANG=pt_BR.UTF-8"} << true;
         QTest::newRow("LC_ALL over LANG") << QStringList{"LANG=fr_FR.UTF-8", "LC_ALL=en_US.UTF-8"} << true;
     }
     void fenetreSelonLeBureau() {
