@@ -30,6 +30,12 @@ DEB=$(ls "$WORK"/pkg/korvalen_*.deb)
 contents=$(dpkg-deb -c "$DEB" | awk '$1 !~ /^d/ {print $6}' | sort)
 expected='./usr/bin/korvalen
 ./usr/share/applications/org.korvalen.Korvalen.desktop
+./usr/share/doc/korvalen/README.md
+./usr/share/doc/korvalen/docs/lamp-output.png
+./usr/share/doc/korvalen/docs/main-window.png
+./usr/share/doc/korvalen/docs/mode-editor.png
+./usr/share/doc/korvalen/docs/options-window.png
+./usr/share/doc/korvalen/docs/phone-page.png
 ./usr/share/icons/hicolor/scalable/apps/org.korvalen.Korvalen.svg
 ./usr/share/man/fr/man1/korvalen.1
 ./usr/share/man/man1/korvalen.1
