@@ -70,6 +70,11 @@ void Config_modes::construireControles() {
         Option1_[j] = static_cast<QRadioButton*>(b.add({K::Option, indexed("Option1", j), cadre, 120, 2760, 495, 255, "<"}));
         Option2_[j] = static_cast<QRadioButton*>(b.add({K::Option, indexed("Option2", j), cadre, 120, 3000, 495, 255, ">"}));
         Option1_[j]->setChecked(true);
+        // The captions are the layout's ("Check2", "<", ">"): a screen reader says what each does.
+        Check2_[j]->setAccessibleName(tr("Barre %1 utilisée").arg(j + 1));
+        Slider1_[j]->setAccessibleName(tr("Seuil de la barre %1").arg(j + 1));
+        Option1_[j]->setAccessibleName(tr("Allumée sous le seuil de la barre %1").arg(j + 1));
+        Option2_[j]->setAccessibleName(tr("Allumée au-dessus du seuil de la barre %1").arg(j + 1));
     }
 
     Label1_ = b.get<QLabel>("Label1");

@@ -32,6 +32,9 @@ Config_sorties::Config_sorties(Variables& v, IMarche& principale, IMessages& mes
         Text2_[i] = b.get<QLineEdit>(indexed("Text2", i));
         Check1_[i] = b.get<QCheckBox>(indexed("Check1", i));
         Check2_[i] = b.get<QCheckBox>(indexed("Check2", i));
+        // Captionless: named after their output for screen readers.
+        Check1_[i]->setAccessibleName(tr("Allumer %1").arg(QStringLiteral("A%1").arg(i)));
+        Check2_[i]->setAccessibleName(tr("Allumer %1").arg(QStringLiteral("B%1").arg(i)));
     }
     b.add({
         {K::Line, "Line1", {}, 2520, 0, 30, 2760},

@@ -73,6 +73,9 @@ Options::Options(Variables& v, IMarche& principale, IMessages& messages)
     Bandes_ = b.get<QRadioButton>(indexed("Option1", 1));
     GainAuto_ = b.get<QCheckBox>("Check1");
     Rythme_ = b.get<QCheckBox>("Check2");
+    auto* parcourir = b.get<QPushButton>("Command3");
+    parcourir->setToolTip(tr("Choisir le dossier des sauvegardes"));
+    parcourir->setAccessibleName(parcourir->toolTip());
     connect(b.get<QPushButton>("Command1"), &QPushButton::clicked, this, &Options::Command1_Click);
     connect(b.get<QPushButton>("Command2"), &QPushButton::clicked, this, &Options::Command2_Click);
     connect(b.get<QPushButton>("Command3"), &QPushButton::clicked, this, &Options::Command3_Click);

@@ -34,6 +34,8 @@ frmFolder::frmFolder(IMessages& messages, QStringList lecteurs, const QString& d
     fld_->setObjectName(QStringLiteral("fld"));
     fld_->setGeometry(rectTwips(120, 360, 2895, 1665));
     setTabOrder(drv_, fld_);
+    drv_->setAccessibleName(tr("Lecteur"));
+    fld_->setAccessibleName(tr("Dossier"));
 
     auto* ok = b.get<QPushButton>("cmdOK");
     ok->setDefault(true);

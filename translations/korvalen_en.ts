@@ -268,7 +268,7 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>%1 : option inconnue « %2 »</source>
-        <translation>%1: unknown option “%2”</translation>
+        <translation>%1: unknown option &quot;%2&quot;</translation>
     </message>
     <message>
         <source>%1 : une option attend une valeur</source>
@@ -276,11 +276,11 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
     </message>
     <message>
         <source>%1 : argument inattendu « %2 »</source>
-        <translation>%1: unexpected argument “%2”</translation>
+        <translation>%1: unexpected argument &quot;%2&quot;</translation>
     </message>
     <message>
         <source>Essayez « korvalen --help » pour la liste des options.</source>
-        <translation>Try “korvalen --help” for the list of options.</translation>
+        <translation>Try &quot;korvalen --help&quot; for the list of options.</translation>
     </message>
     <message>
         <source>Usage : korvalen [option]
@@ -305,9 +305,9 @@ Options:
   -v, --version  shows the program&apos;s name and version and quits
   --headless     no window, no display: starts the run with the card, the mode and the
                  options of Config.ini, writes the notices on the terminal, stops on
-                 SIGINT or SIGTERM leaving the lamps as “Stop” does
+                 SIGINT or SIGTERM leaving the lamps as &quot;Stop&quot; does
 
-Settings: Config.ini (see “man korvalen”).
+Settings: Config.ini (see &quot;man korvalen&quot;).
 </translation>
     </message>
 </context>
@@ -421,6 +421,22 @@ Do you want to overwrite it?</translation>
         <source>Effacer</source>
         <translation>Delete</translation>
     </message>
+    <message>
+        <source>Barre %1 utilisée</source>
+        <translation>Bar %1 used</translation>
+    </message>
+    <message>
+        <source>Seuil de la barre %1</source>
+        <translation>Threshold of bar %1</translation>
+    </message>
+    <message>
+        <source>Allumée sous le seuil de la barre %1</source>
+        <translation>Lit below the threshold of bar %1</translation>
+    </message>
+    <message>
+        <source>Allumée au-dessus du seuil de la barre %1</source>
+        <translation>Lit above the threshold of bar %1</translation>
+    </message>
 </context>
 <context>
     <name>korvalen::Config_sorties</name>
@@ -439,6 +455,10 @@ Do you want to overwrite it?</translation>
     <message>
         <source>Appliquer</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Allumer %1</source>
+        <translation>Switch on %1</translation>
     </message>
 </context>
 <context>
@@ -746,7 +766,7 @@ Do you want to overwrite it?</translation>
     </message>
     <message>
         <source>Bandes : les lampes suivent le son, pas la période (échantillons seuls).</source>
-        <translation>With frequency bands the lamps follow the sound as it comes; the refresh time only paces Samples.</translation>
+        <translation>With bands the lamps follow the sound itself; the refresh time paces Samples only.</translation>
     </message>
     <message>
         <source>Le temps de rafraichissement doit être un nombre entier de millisecondes, de 1 à %1.</source>
@@ -759,6 +779,10 @@ Do you want to overwrite it?</translation>
     <message>
         <source>Le répertoire des sauvegardes ne peut pas dépasser %1 caractères (celui-ci en compte %2).</source>
         <translation>The save folder cannot be longer than %1 characters (this one has %2).</translation>
+    </message>
+    <message>
+        <source>Choisir le dossier des sauvegardes</source>
+        <translation>Choose the save folder</translation>
     </message>
 </context>
 <context>
@@ -923,6 +947,14 @@ The remaining addresses still receive the lamps&apos; state.</translation>
     <message>
         <source>Le lecteur « %1 » ne peut pas être lu. Le lecteur « %2 » reste choisi.</source>
         <translation>The drive “%1” cannot be read. The drive “%2” stays selected.</translation>
+    </message>
+    <message>
+        <source>Lecteur</source>
+        <translation>Drive</translation>
+    </message>
+    <message>
+        <source>Dossier</source>
+        <translation>Folder</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "ui/WindowBuilder.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -95,7 +96,59 @@ QWidget* WindowBuilder::add(const ControlDef& s) {
     QWidget* w = make(s, parent);
     w->setObjectName(s.name);
     w->setGeometry(rectTwips(s.left, s.top, s.width, s.height));
+    built_.append(w);
     return w;
+}
+
+namespace {
+
+bool isField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QSlider*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w);
+}
+
+// "Univers :" -> "Univers": a screen reader says the name, not the layout's colon.
+QString withoutColon(const QString& caption) {
+    QString name = caption.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return name.trimmed();
+}
+
+// The label that names `field`: the nearest one ending left of it on its row, else the nearest one
+// just above it; null when none does.
+QLabel* labelOf(const QWidget& field, const QList<QLabel*>& labels) {
+    const QRect f = field.geometry();
+    QLabel* left = nullptr;
+    QLabel* above = nullptr;
+    for (QLabel* l : labels) {
+        if (l->parentWidget() != field.parentWidget() || l->text().trimmed().isEmpty()) continue;
+        const QRect r = l->geometry();
+        if (r.center().y() >= f.top() && r.center().y() <= f.bottom() && r.right() <= f.left()) {
+            if (left == nullptr || r.right() > left->geometry().right()) left = l;
+        } else if (r.bottom() <= f.top() && f.top() - r.bottom() < f.height() && r.left() < f.right() &&
+                   r.right() > f.left()) {
+            if (above == nullptr || r.bottom() > above->geometry().bottom()) above = l;
+        }
+    }
+    return left != nullptr ? left : above;
+}
+
+}  // namespace
+
+WindowBuilder::~WindowBuilder() {
+    QList<QLabel*> labels;
+    for (QWidget* w : built_) {
+        if (auto* l = qobject_cast<QLabel*>(w)) labels.append(l);
+    }
+    for (QWidget* w : built_) {
+        if (!isField(w) || !w->accessibleName().isEmpty()) continue;
+        if (QLabel* l = labelOf(*w, labels)) {
+            w->setAccessibleName(withoutColon(l->text()));
+            l->setBuddy(w);
+        } else if (auto* frame = qobject_cast<QGroupBox*>(w->parentWidget()); frame && !frame->title().isEmpty()) {
+            w->setAccessibleName(withoutColon(frame->title()));
+        }
+    }
 }
 
 QWidget* WindowBuilder::find(const QString& name) const {

@@ -2,6 +2,7 @@
 // Windows are built from tables of controls placed in twips, all through this one builder.
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
@@ -49,10 +50,15 @@ void setUpSecondaryWindow(QWidget& window, const QString& name, const QString& t
 /// Moves a window to the centre of its screen.
 void centreOnScreen(QWidget& window);
 
-/// Builds controls into one window and finds them again by object name.
+/// Builds controls into one window and finds them again by object name. When it goes, each field it
+/// built without a name of its own (a text box, a list, a slider) is named for screen readers after
+/// the label just left of it or just above it, else after its frame's title.
 class WindowBuilder {
 public:
     explicit WindowBuilder(QWidget& window) : window_(window) {}
+    WindowBuilder(const WindowBuilder&) = delete;
+    WindowBuilder& operator=(const WindowBuilder&) = delete;
+    ~WindowBuilder();
 
     /// Builds one control in its container, which must already exist.
     QWidget* add(const ControlDef& control);
@@ -69,6 +75,7 @@ public:
 private:
     QWidget* find(const QString& name) const;
     QWidget& window_;
+    QList<QWidget*> built_;
 };
 
 }  // namespace korvalen

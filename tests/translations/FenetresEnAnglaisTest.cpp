@@ -1,6 +1,9 @@
 // Every window in English: each caption fits the room its control gives it at the default font, and
-// no text is left in French, in the controls nor in the messages. Each window is built twice, without
-// and with the English translation, and its controls and messages are compared one by one.
+// no text is left in French, in the controls, in what a screen reader says of them, nor in the
+// messages. Each window is built twice, without and with the English translation, and its controls
+// and messages are compared one by one. Every control has a name a screen reader can say.
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -8,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTemporaryDir>
@@ -34,7 +39,7 @@ using namespace korvalen::test;
 namespace {
 
 // Texts the same in both languages: the trade's own words, names of standards and units.
-const QStringList NEUTRES = {"Korvalen", "Options", "Slow", "Active", "Add", "MIDI", "OSC", "Web", "ms", "alsa",
+const QStringList NEUTRES = {"Korvalen", "Options", "Slow", "Active", "MIDI", "OSC", "Web", "Port", "ms", "alsa",
                              "jack", "local", "OLA (DMX, Art-Net, sACN)"};
 
 // What one control shows: its text (the items of a list, one per line), the size of its font and
@@ -47,6 +52,24 @@ struct Affiche {
 
 // The controls of every window that show a text, by window and object name.
 using Releve = QMap<QString, Affiche>;
+
+// What a screen reader says of a control, under this suffix of its key in a Releve.
+const QString NOM_ACCESSIBLE = QStringLiteral("/accessible");
+// Captions of the layout that say nothing to someone who cannot see it.
+const QStringList SANS_SENS = {"", "...", "<", ">", "Check2"};
+
+// A control the operator acts on or reads a value from; a combo box's own text field is the combo box.
+bool estControle(const QWidget& w) {
+    if (qobject_cast<const QLineEdit*>(&w)) return !qobject_cast<const QComboBox*>(w.parentWidget());
+    return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QComboBox*>(&w) ||
+           qobject_cast<const QSlider*>(&w) || qobject_cast<const QAbstractItemView*>(&w) ||
+           qobject_cast<const QProgressBar*>(&w);
+}
+
+QString nomAccessible(QWidget& w) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&w);
+    return i != nullptr ? i->text(QAccessible::Name) : QString();
+}
 
 bool aDesLettres(const QString& t) {
     for (const QChar c : t) {
@@ -205,6 +228,10 @@ struct Programme : DoublesPrincipale {
                 releve.insert(fenetre + QLatin1Char('/') + w->objectName(),
                               {texte, w->font().pointSizeF(), coupes(*w, *p, texte)});
             }
+            for (QWidget* w : f->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(f) || !estControle(*w)) continue;
+                releve.insert(fenetre + QLatin1Char('/') + w->objectName() + NOM_ACCESSIBLE, {nomAccessible(*w), 0, {}});
+            }
         }
     }
 
@@ -301,7 +328,7 @@ struct Programme : DoublesPrincipale {
 
 // Whether a line may read the same in both languages: a name, a language-neutral word, no word at all.
 bool neutre(const QString& ligne, const QStringList& noms) {
-    static const QRegularExpression sortie(QStringLiteral("^[AB][0-7]:$"));
+    static const QRegularExpression sortie(QStringLiteral("^[AB][0-7]:?$"));
     return !aDesLettres(ligne) || NEUTRES.contains(ligne) || noms.contains(ligne) || sortie.match(ligne).hasMatch();
 }
 
@@ -334,6 +361,9 @@ void FenetresEnAnglaisTest::englishCaptionsFitAndNothingIsLeftInFrench() {
     QStringList fautes;
     for (auto it = traduit.cbegin(); it != traduit.cend(); ++it) {
         const Affiche& fr = source.value(it.key());
+        if (it.key().endsWith(NOM_ACCESSIBLE) && SANS_SENS.contains(it->texte)) {
+            fautes.append(QStringLiteral("%1: no name a screen reader can say (\"%2\")").arg(it.key(), it->texte));
+        }
         const QStringList lignes = it->texte.split(QLatin1Char('\n'));
         const QStringList lignesFr = fr.texte.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lignes.size() && i < lignesFr.size(); ++i) {
