@@ -71,17 +71,7 @@ run_button   # "Arret"
 quit_app
 # The last refresh wrote the lamps while running (group A 0, group B 18); after Arret nothing
 # more reached the port until the release at the end: the lamps stayed as they were.
-expected="1 $PPWDATA 0
-1 $PPWCONTROL 2
-1 $PPWCONTROL 0
-1 $PPWDATA 18
-1 $PPWCONTROL 1
-1 $PPWCONTROL 0
-1 $PPWCONTROL 0
-1 $PPWDATA 0
-1 $PPRELEASE -1
-2 0 -1"
-[ "$(tail -n 10 "$T/port.log")" = "$expected" ] || { tail -n 24 "$T/port.log"; fail "the port was written after Arret"; }
+[ "$(tail -n 10 "$T/port.log")" = "$(port_closed_after 0 18)" ] || { tail -n 24 "$T/port.log"; fail "the port was written after Arret"; }
 echo "ok"
 
 echo "case: no capture device"

@@ -136,6 +136,14 @@ holds_open() {
     ls -l "/proc/$pid/fd" 2>/dev/null | grep -qF "${patterns[@]}"
 }
 
+# The last ten lines of the ppdev stand-in's log when the last refresh handed group A byte $1 and
+# group B byte $2 and the port was then closed: the closing idles the lines and releases the port,
+# handing no byte over, so that the lamps' latches keep what they were given.
+port_closed_after() {
+    printf '1 40017086 %s\n1 40017084 2\n1 40017084 0\n1 40017086 %s\n1 40017084 1\n1 40017084 0\n' "$1" "$2"
+    printf '1 40017084 0\n1 40017086 0\n1 708c -1\n2 0 -1'
+}
+
 # Resident memory of process $1 in kB.
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
