@@ -3,11 +3,10 @@
 namespace korvalen {
 
 std::optional<ActionDistante> decoderMidi(const ReglagesMidi& reglages, std::span<const std::uint8_t> message) {
-    if (message.empty()) return std::nullopt;
+    if (messageSysteme(message)) return std::nullopt;
     const std::uint8_t statut = message[0];
     const int genre = statut & 0xF0;
     const int canal = (statut & 0x0F) + 1;
-    if (statut < 0x80 || statut >= 0xF0) return std::nullopt;  // running status and system messages
     if (reglages.canal != 0 && canal != reglages.canal) return std::nullopt;
 
     if (genre == 0xC0 && message.size() == 2 && message[1] < 0x80) {
@@ -26,6 +25,11 @@ std::optional<ActionDistante> decoderMidi(const ReglagesMidi& reglages, std::spa
     if (note == reglages.noteLancement) return ActionDistante{ActionDistante::Type::BasculerMarche, 0, false, {}};
     if (note == reglages.noteInitialisation) return ActionDistante{ActionDistante::Type::Initialisation, 0, false, {}};
     return std::nullopt;
+}
+
+bool messageSysteme(std::span<const std::uint8_t> message) {
+    // Running status (a data byte first) is a driver's business: a whole message always has its status.
+    return message.empty() || message[0] < 0x80 || message[0] >= 0xF0;
 }
 
 std::array<std::uint8_t, 3> echoBoutonMidi(const ReglagesMidi& reglages, int k, bool bas) {

@@ -96,7 +96,14 @@ std::optional<MessageOsc> lireMessageOsc(const void* donnees, std::size_t taille
 }
 
 void lirePaquetOsc(const void* donnees, std::size_t taille, const LectureOsc& lecture) {
-    lireElement(static_cast<const char*>(donnees), taille, 0, lecture);
+    // A packet that holds no message at all (an empty bundle, bundles of empty bundles) plays
+    // nothing: it is one refusal, so that it is counted like any other packet that does nothing.
+    bool lu = false;
+    lireElement(static_cast<const char*>(donnees), taille, 0, [&](const std::optional<MessageOsc>& m) {
+        lu = true;
+        lecture(m);
+    });
+    if (!lu) lecture(std::nullopt);
 }
 
 bool PorteOsc::autorise(std::uint32_t hote) const {

@@ -21,7 +21,8 @@ std::optional<MessageOsc> lireMessageOsc(const void* donnees, std::size_t taille
 /// Called with each message of a packet, in order; nothing for one that cannot be read or is refused.
 using LectureOsc = std::function<void(const std::optional<MessageOsc>&)>;
 /// Reads one UDP packet: a message, or a bundle whose messages (bundles nested up to
-/// PROFONDEUR_PAQUETS_MAX deep) are handed over at once and in order, whatever their time tag.
+/// PROFONDEUR_PAQUETS_MAX deep) are handed over at once and in order, whatever their time tag. A
+/// packet with no message in it is handed over as one refusal.
 void lirePaquetOsc(const void* donnees, std::size_t taille, const LectureOsc& lecture);
 
 /// Who may send packets: a member of the "Clients" networks and, while the server listens on the

@@ -49,6 +49,9 @@ std::optional<std::string> MidiRtMidi::essayer(int api) {
     try {
         entree = std::make_unique<RtMidiIn>(a, nomClient_);
         entree->setErrorCallback(&Erreurs::recevoir, &erreurs);
+        // SysEx comes through to be refused and counted by our own reader (none is ours); the
+        // clock, time code and active sensing, many a second from some gear, are left out here.
+        entree->ignoreTypes(false, true, true);
         entree->setCallback(&recevoirMessage, &reception_);
         entree->openVirtualPort(nomClient_);
         if (!erreurs.grave) {

@@ -25,18 +25,20 @@ void OscLiblo::fermer() {
         [[maybe_unused]] const ssize_t n = write(reveil_, &un, sizeof un);
         fil_.join();
     }
-    if (socket_ >= 0) close(socket_);
-    if (reveil_ >= 0) close(reveil_);
-    socket_ = -1;
-    reveil_ = -1;
+    for (int* fd : {&socket_, &envoi_, &reveil_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 std::optional<Texte> OscLiblo::ouvrir(const ReglagesOsc& reglages, Reception reception) {
     fermer();
     reception_ = std::move(reception);
     const auto echec = [&](int erreur) -> std::optional<Texte> {
-        if (socket_ >= 0) close(socket_);
-        socket_ = -1;
+        for (int* fd : {&socket_, &envoi_}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
         return Texte(reglages.reseau ? TRADUISIBLE("Korvalen", "Korvalen n'a pas pu ouvrir le port OSC %1 (réseau) : %2. "
                                                                "Le programme continue sans commande OSC.")
                                      : TRADUISIBLE("Korvalen", "Korvalen n'a pas pu ouvrir le port OSC %1 (local) : %2. "
@@ -50,6 +52,13 @@ std::optional<Texte> OscLiblo::ouvrir(const ReglagesOsc& reglages, Reception rec
     adresse.sin_port = htons(reglages.port);
     adresse.sin_addr.s_addr = htonl(reglages.reseau ? INADDR_ANY : INADDR_LOOPBACK);
     if (bind(socket_, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) != 0) return echec(errno);
+    if (!reglages.reseau) {
+        envoi_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (envoi_ < 0) return echec(errno);
+        // What a surface might send back to it waits in as small a buffer as the kernel allows.
+        const int petit = 0;
+        setsockopt(envoi_, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+    }
     reveil_ = eventfd(0, EFD_CLOEXEC);
     if (reveil_ < 0) return echec(errno);
     fil_ = std::thread([this] { ecouter(); });
@@ -92,7 +101,9 @@ void OscLiblo::envoyer(const ClientOsc& a, const std::string& adresse, const std
     lo_message_free(m);
     if (donnees == nullptr) return;
     // A surface that reads nothing must not hold up the window's thread: a full buffer drops the packet.
-    sendto(socket_, donnees, taille, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&vers), sizeof vers);
+    const bool bouclage = (ntohl(vers.sin_addr.s_addr) >> 24) == 127;
+    sendto(envoi_ >= 0 && !bouclage ? envoi_ : socket_, donnees, taille, MSG_DONTWAIT,
+           reinterpret_cast<const sockaddr*>(&vers), sizeof vers);
     std::free(donnees);
 }
 

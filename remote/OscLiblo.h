@@ -27,6 +27,9 @@ private:
 
     Reception reception_;
     int socket_ = -1;
+    // Listening on the loopback only, the feedback to another computer leaves from a socket of its
+    // own, bound to no address: the kernel refuses a loopback-bound one any other route. Nothing reads it.
+    int envoi_ = -1;
     int reveil_ = -1;  // written to when the listening thread must end
     std::thread fil_;
 };

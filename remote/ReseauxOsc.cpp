@@ -1,5 +1,10 @@
 #include "remote/ReseauxOsc.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 #include <charconv>
 
 namespace korvalen {
@@ -68,7 +73,7 @@ std::string texteIPv4(std::uint32_t a) {
            "." + std::to_string(a & 0xFF);
 }
 
-std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur) {
+std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur, const std::vector<std::uint32_t>& diffusions) {
     std::vector<AdresseUdp> liste;
     if (coupee(texte, erreur)) return liste;
     for (const std::string_view e : entrees(texte)) {
@@ -83,8 +88,48 @@ std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur) 
                                {Texte::tel(std::string(e))}));
             continue;
         }
-        liste.push_back({*hote, static_cast<std::uint16_t>(*port)});
+        // The kernel refuses to send to these, or sends to many hosts at once: never a tablet.
+        if (*hote >> 24 == 0) {
+            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » ne désigne aucun ordinateur : écrivez l'adresse de la "
+                                                       "tablette, par exemple 192.168.1.20:9000."),
+                               {Texte::tel(std::string(e))}));
+            continue;
+        }
+        if (*hote >> 28 == 0xE) {
+            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » est une adresse de multidiffusion : l'état des lampes ne "
+                                                       "va qu'à l'adresse d'un ordinateur, par exemple 192.168.1.20:9000."),
+                               {Texte::tel(std::string(e))}));
+            continue;
+        }
+        if (*hote >> 28 == 0xF || std::find(diffusions.begin(), diffusions.end(), *hote) != diffusions.end()) {
+            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » est une adresse de diffusion (broadcast) : l'état des lampes "
+                                                       "ne va qu'à l'adresse d'un ordinateur, par exemple "
+                                                       "192.168.1.20:9000."),
+                               {Texte::tel(std::string(e))}));
+            continue;
+        }
+        // A repeated address would get every change as many times over.
+        const AdresseUdp a{*hote, static_cast<std::uint16_t>(*port)};
+        if (std::find(liste.begin(), liste.end(), a) == liste.end()) liste.push_back(a);
     }
+    return liste;
+}
+
+std::vector<std::uint32_t> diffusionsLocales() {
+    std::vector<std::uint32_t> liste;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return liste;
+    for (const ifaddrs* i = interfaces; i != nullptr; i = i->ifa_next) {
+        if ((i->ifa_flags & IFF_BROADCAST) == 0 || i->ifa_broadaddr == nullptr || i->ifa_broadaddr->sa_family != AF_INET) {
+            continue;
+        }
+        const std::uint32_t diffusion = ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr);
+        // A network of one address (a /32 link) gives its own address as its broadcast.
+        const bool soiMeme = i->ifa_addr != nullptr && i->ifa_addr->sa_family == AF_INET &&
+                             ntohl(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr) == diffusion;
+        if (!soiMeme) liste.push_back(diffusion);
+    }
+    freeifaddrs(interfaces);
     return liste;
 }
 
@@ -128,6 +173,15 @@ bool FiltreClients::autorise(std::uint32_t hote) const {
         if (r.contient(hote)) return true;
     }
     return false;
+}
+
+bool FiltreClients::admetBouclage() const {
+    const ReseauIPv4 bouclage{0x7F000000, 8};
+    if (tous_) return true;
+    // Two networks meet when the wider one holds the other's address.
+    return std::any_of(reseaux_.begin(), reseaux_.end(), [&](const ReseauIPv4& r) {
+        return r.prefixe <= bouclage.prefixe ? r.contient(bouclage.adresse) : bouclage.contient(r.adresse);
+    });
 }
 
 }  // namespace korvalen

@@ -37,9 +37,16 @@ std::optional<std::uint32_t> lireIPv4(std::string_view texte);
 std::string texteIPv4(std::uint32_t adresse);
 
 /// "host:port" entries separated by commas (spaces allowed around them); an empty text is an empty
-/// list. The host is a dotted IPv4 address, the port 1..65535. An unreadable entry is left out; a
-/// text longer than LONGUEUR_TELECOMMANDE_MAX (one seen cut) is refused whole.
-std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur = nullptr);
+/// list. The host is a dotted IPv4 address of one computer, the port 1..65535. An unreadable entry
+/// is left out, and so is an address no packet of ours can reach one computer at: 0.0.0.0 (and its
+/// network 0/8), a multicast or reserved address, the broadcast 255.255.255.255 or one of
+/// `diffusions` (the broadcast addresses of this machine's networks). A repeated entry is kept once.
+/// A text longer than LONGUEUR_TELECOMMANDE_MAX (one seen cut) is refused whole.
+std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur = nullptr,
+                                   const std::vector<std::uint32_t>& diffusions = {});
+
+/// The broadcast addresses of this machine's IPv4 networks, as the kernel lists them now.
+std::vector<std::uint32_t> diffusionsLocales();
 
 /// "192.168.1.0/24" or a single address, separated by commas; an empty text is an empty list. An
 /// entry that is unreadable, or whose address has bits set past its prefix (a typo such as
@@ -53,6 +60,8 @@ public:
     FiltreClients() = default;
     explicit FiltreClients(std::string_view texte, ErreurListe* erreur = nullptr);
     bool autorise(std::uint32_t hote) const;
+    /// True when some loopback address (127.0.0.0/8) may send.
+    bool admetBouclage() const;
 
 private:
     bool tous_ = true;

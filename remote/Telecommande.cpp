@@ -102,7 +102,16 @@ void Telecommande::libererApprentissage() {
 
 void Telecommande::recevoirMidi(std::span<const std::uint8_t> message) {
     // On a real-time thread: one copy into the ring and an atomic count, nothing that can wait.
-    if (fileMidi_.ajouter(message) == FileMidi<CAPACITE>::Ajout::Plein) perdues_.fetch_add(1, std::memory_order_relaxed);
+    switch (fileMidi_.ajouter(message)) {
+        case FileMidi<CAPACITE>::Ajout::Pris:
+            break;
+        case FileMidi<CAPACITE>::Ajout::Plein:
+            perdues_.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case FileMidi<CAPACITE>::Ajout::TropLong:  // none of ours is: a SysEx, or a driver's slip
+            ignores_.fetch_add(1, std::memory_order_relaxed);
+            break;
+    }
 }
 
 void Telecommande::lireMidi() {
@@ -117,7 +126,11 @@ void Telecommande::lireMidi() {
             continue;
         }
         if (ouvertPourApprendre_) continue;
-        if (std::optional<ActionDistante> action = decoderMidi(reglagesMidi_, octets)) recevoir(std::move(*action));
+        if (std::optional<ActionDistante> action = decoderMidi(reglagesMidi_, octets)) {
+            recevoir(std::move(*action));
+        } else if (messageSysteme(octets)) {
+            ++ignores_;  // a pad's note-offs and controls are its own business; a system message is refused
+        }
     }
 }
 
@@ -145,7 +158,7 @@ void Telecommande::brancherOsc(IServeurOsc& osc, const ReglagesOsc& reglages) {
     porte_ = PorteOsc(FiltreClients(reglages.clients, &erreurClients), reglages.reseau);
     retour_.clear();
     hotesRetour_.clear();
-    for (const AdresseUdp& a : lireRetour(reglages.retour, &erreurRetour)) {
+    for (const AdresseUdp& a : lireRetour(reglages.retour, &erreurRetour, diffusionsLocales())) {
         retour_.push_back({texteIPv4(a.hote), a.port});
         hotesRetour_.push_back(a);
     }

@@ -278,7 +278,7 @@ void FenetreTelecommande::CommandAppliquer_Click() {
     const std::string retour = Retour_->text().trimmed().toStdString();
     const std::string clients = Clients_->text().trimmed().toStdString();
     ErreurListe erreur;
-    lireRetour(retour, &erreur);
+    lireRetour(retour, &erreur, diffusionsLocales());
     if (!erreur.texte.vide()) {
         refuser(*Retour_, traduire(erreur.texte));
         return;
@@ -286,6 +286,13 @@ void FenetreTelecommande::CommandAppliquer_Click() {
     lireClients(clients, &erreur);
     if (!erreur.texte.vide()) {
         refuser(*Clients_, traduire(erreur.texte));
+        return;
+    }
+    // Listening on the loopback, a sender must be both on it and in "Clients".
+    if (Ecoute_->currentIndex() == 0 && !FiltreClients(clients).admetBouclage()) {
+        refuser(*Clients_, tr("Avec l'écoute « local », seul cet ordinateur peut envoyer, et la liste « Clients » "
+                              "n'admet aucune de ses adresses 127.x.x.x : personne ne pourrait commander les lampes. "
+                              "Ajoutez 127.0.0.1 à la liste, videz-la ou choisissez « reseau »."));
         return;
     }
     const ReglagesOsc osc(static_cast<std::uint16_t>(*numero), Ecoute_->currentIndex() == 1, retour, clients);

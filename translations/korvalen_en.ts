@@ -164,6 +164,18 @@ In OLA&apos;s web page (http://localhost:9090), patch universe %1 to an output d
         <translation>“%1” is not a feedback address: write the IPv4 address and the port, for example 192.168.1.20:9000.</translation>
     </message>
     <message>
+        <source>« %1 » ne désigne aucun ordinateur : écrivez l&apos;adresse de la tablette, par exemple 192.168.1.20:9000.</source>
+        <translation>&quot;%1&quot; names no computer: write the tablet&apos;s address, for example 192.168.1.20:9000.</translation>
+    </message>
+    <message>
+        <source>« %1 » est une adresse de multidiffusion : l&apos;état des lampes ne va qu&apos;à l&apos;adresse d&apos;un ordinateur, par exemple 192.168.1.20:9000.</source>
+        <translation>&quot;%1&quot; is a multicast address: the lamps&apos; states go only to the address of one computer, for example 192.168.1.20:9000.</translation>
+    </message>
+    <message>
+        <source>« %1 » est une adresse de diffusion (broadcast) : l&apos;état des lampes ne va qu&apos;à l&apos;adresse d&apos;un ordinateur, par exemple 192.168.1.20:9000.</source>
+        <translation>&quot;%1&quot; is a broadcast address: the lamps&apos; states go only to the address of one computer, for example 192.168.1.20:9000.</translation>
+    </message>
+    <message>
         <source>« %1 » n&apos;est pas un réseau : écrivez une adresse IPv4 suivie de la longueur du préfixe, par exemple 192.168.1.0/24, ou une seule adresse.</source>
         <translation>“%1” is not a network: write an IPv4 address followed by the prefix length, for example 192.168.1.0/24, or a single address.</translation>
     </message>
@@ -549,6 +561,10 @@ Do you want to overwrite it?</translation>
     <message>
         <source>Cette liste ne peut pas dépasser %1 caractères (celle-ci en compte %2).</source>
         <translation>This list cannot be longer than %1 characters (this one has %2).</translation>
+    </message>
+    <message>
+        <source>Avec l&apos;écoute « local », seul cet ordinateur peut envoyer, et la liste « Clients » n&apos;admet aucune de ses adresses 127.x.x.x : personne ne pourrait commander les lampes. Ajoutez 127.0.0.1 à la liste, videz-la ou choisissez « reseau ».</source>
+        <translation>Listening &quot;local&quot;, only this computer may send, and the &quot;Clients&quot; list admits none of its 127.x.x.x addresses: no one could control the lamps. Add 127.0.0.1 to the list, empty it or choose &quot;network&quot;.</translation>
     </message>
     <message>
         <source>Bouton 1</source>

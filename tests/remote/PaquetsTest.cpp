@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PaquetCase{"oneMessage", B1, {"/korvalen/bouton/1 1"}},
         PaquetCase{"bundleInOrder", paquet({B2, B1, B2}), {"/korvalen/bouton/2 0", "/korvalen/bouton/1 1", "/korvalen/bouton/2 0"}},
-        PaquetCase{"emptyBundle", paquet({}), {}},
+        // A packet that plays nothing is one refusal, however many empty bundles it holds.
+        PaquetCase{"emptyBundle", paquet({}), {"-"}},
+        PaquetCase{"nestedEmptyBundles", paquet({paquet({}), paquet({paquet({})})}), {"-"}},
+        PaquetCase{"thousandsOfEmptyBundles", paquet(std::vector<std::string>(3000, paquet({}))), {"-"}},
+        PaquetCase{"emptyBundleBesideAMessage", paquet({paquet({}), B1}), {"/korvalen/bouton/1 1"}},
         PaquetCase{"fourDeep", imbrique(4, B1), {"/korvalen/bouton/1 1"}},
         PaquetCase{"fiveDeep", imbrique(5, B1), {"-"}},
         PaquetCase{"nestedBesideMessages", paquet({B1, paquet({B2}), B1}),
@@ -135,13 +140,14 @@ struct ListeCase {
     const char* texte;
     std::vector<AdresseUdp> retour;  // as read by lireRetour
     bool retourEnErreur;
+    std::vector<std::uint32_t> diffusions = {};  // this machine's broadcast addresses
 };
 
 class Retour : public ::testing::TestWithParam<ListeCase> {};
 
 TEST_P(Retour, HostPortListsAreReadOrToldBad) {
     ErreurListe erreur;
-    EXPECT_EQ(lireRetour(GetParam().texte, &erreur), GetParam().retour);
+    EXPECT_EQ(lireRetour(GetParam().texte, &erreur, GetParam().diffusions), GetParam().retour);
     EXPECT_EQ(!erreur.texte.vide(), GetParam().retourEnErreur) << erreur.texte.francais();
 }
 
@@ -165,6 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{IP(192, 168, 1, 20), 9000}, {IP(10, 0, 0, 5), 8000}}, true},
                       ListeCase{"badBesideGood", "192.168.1.20:9000,x", {{IP(192, 168, 1, 20), 9000}}, true},
                       ListeCase{"blankEntry", "192.168.1.20:9000, ,", {{IP(192, 168, 1, 20), 9000}}, true},
+                      // Addresses that are no one computer: the kernel refuses them, or many hosts get them.
+                      ListeCase{"anyAddress", "0.0.0.0:9000", {}, true},
+                      ListeCase{"thisNetwork", "0.1.2.3:9000", {}, true},
+                      ListeCase{"multicast", "224.0.0.1:9000, 239.255.255.250:1900", {}, true},
+                      ListeCase{"reserved", "240.0.0.1:9000", {}, true},
+                      ListeCase{"broadcast", "255.255.255.255:9000,10.0.0.5:8000", {{IP(10, 0, 0, 5), 8000}}, true},
+                      ListeCase{"localBroadcast", "192.168.1.255:9000, 192.168.1.254:9000",
+                                {{IP(192, 168, 1, 254), 9000}}, true, {IP(192, 168, 1, 255)}},
+                      ListeCase{"firstAndLastOfTheRange", "1.0.0.0:1, 223.255.255.255:2",
+                                {{IP(1, 0, 0, 0), 1}, {IP(223, 255, 255, 255), 2}}, false},
+                      // A repeated entry would get every change as many times over: kept once, in its first place.
+                      ListeCase{"duplicates", "10.0.0.5:8000, 192.168.1.20:9000,10.0.0.5:8000, 10.0.0.5:8001,10.0.0.5:8000",
+                                {{IP(10, 0, 0, 5), 8000}, {IP(192, 168, 1, 20), 9000}, {IP(10, 0, 0, 5), 8001}}, false},
                       // Seen cut when read: what is left could name another port, so nothing is kept.
                       ListeCase{"cut", LISTE_COUPEE_RETOUR.c_str(), {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -174,6 +193,7 @@ struct ClientsCase {
     const char* texte;
     bool enErreur;
     std::vector<std::pair<const char*, bool>> expediteurs;  // sender, allowed
+    std::optional<bool> bouclage = std::nullopt;             // some loopback address may send
 };
 
 class Clients : public ::testing::TestWithParam<ClientsCase> {};
@@ -186,14 +206,18 @@ TEST_P(Clients, NetworksAreReadAndOnlyTheirMembersMaySend) {
     for (const auto& [expediteur, autorise] : GetParam().expediteurs) {
         EXPECT_EQ(filtre.autorise(*lireIPv4(expediteur)), autorise) << expediteur;
     }
+    if (GetParam().bouclage) {
+        EXPECT_EQ(filtre.admetBouclage(), *GetParam().bouclage);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, Clients,
     ::testing::Values(
-        ClientsCase{"missingIsAnyone", "", false, {{"192.168.1.20", true}, {"8.8.8.8", true}}},
+        ClientsCase{"missingIsAnyone", "", false, {{"192.168.1.20", true}, {"8.8.8.8", true}}, true},
         ClientsCase{"slash24", "192.168.1.0/24", false,
-                    {{"192.168.1.0", true}, {"192.168.1.255", true}, {"192.168.2.1", false}, {"127.0.0.1", false}}},
+                    {{"192.168.1.0", true}, {"192.168.1.255", true}, {"192.168.2.1", false}, {"127.0.0.1", false}},
+                    false},
         // An address with bits past its prefix is a slip, not a network: refused, never widened.
         ClientsCase{"hostBits", "192.168.1.77/24", true, {{"192.168.1.3", false}, {"192.168.1.77", false}}},
         ClientsCase{"prefixTypo", "192.168.1.0/2", true, {{"192.168.1.1", false}, {"191.0.0.1", false}}},
@@ -201,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClientsCase{"hostBitsBesideGood", "10.0.0.0/8, 192.168.1.0/2", true, {{"10.1.2.3", true}, {"192.168.1.1", false}}},
         ClientsCase{"singleAddress", "10.0.0.5", false, {{"10.0.0.5", true}, {"10.0.0.6", false}}},
         ClientsCase{"slash32", "10.0.0.5/32", false, {{"10.0.0.5", true}, {"10.0.0.4", false}}},
-        ClientsCase{"slash0", "0.0.0.0/0", false, {{"1.2.3.4", true}}},
+        ClientsCase{"slash0", "0.0.0.0/0", false, {{"1.2.3.4", true}}, true},
+        // A network that meets the loopback's, wider or narrower, lets some loopback address send.
+        ClientsCase{"wideNetworkHoldsTheLoopback", "64.0.0.0/2", false, {{"127.0.0.1", true}, {"128.0.0.1", false}}, true},
+        ClientsCase{"oneLoopbackAddress", "10.0.0.0/8, 127.0.0.2", false, {{"127.0.0.2", true}, {"127.0.0.1", false}}, true},
+        ClientsCase{"besideTheLoopback", "126.0.0.0/8, 128.0.0.0/1", false, {{"126.1.1.1", true}, {"127.0.0.1", false}}, false},
         ClientsCase{"slash0WithHostBits", "10.0.0.0/0", true, {{"1.2.3.4", false}, {"10.0.0.1", false}}},
         ClientsCase{"blankEntries", "10.0.0.5, ,", true, {{"10.0.0.5", true}, {"10.0.0.6", false}}},
         ClientsCase{"emptyPrefix", "10.0.0.5/", true, {{"10.0.0.5", false}}},
@@ -212,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClientsCase{"prefixTooLong", "192.168.1.0/33", true, {{"192.168.1.1", false}}},
         ClientsCase{"prefixLetters", "192.168.1.0/2x", true, {{"192.168.1.1", false}}},
         // A list written wrong lets no one in, rather than everyone.
-        ClientsCase{"allBad", "reseau-maison", true, {{"192.168.1.1", false}, {"127.0.0.1", false}}},
+        ClientsCase{"allBad", "reseau-maison", true, {{"192.168.1.1", false}, {"127.0.0.1", false}}, false},
         ClientsCase{"badBesideGood", "10.0.0.0/8,x", true, {{"10.1.2.3", true}, {"11.0.0.1", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -244,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Listening on the loopback: another address of this machine is refused, whatever "Clients" says.
         PorteCase{"localAnyone", false, "", {{"127.0.0.1", true}, {"127.4.5.6", true}, {"192.168.1.5", false}}},
         PorteCase{"localListed", false, "192.168.1.0/24, 127.0.0.1", {{"127.0.0.1", true}, {"127.0.0.2", false}, {"192.168.1.5", false}}},
+        // On the loopback and in "Clients", both: a list that names no loopback address lets no one in.
+        PorteCase{"localListNamesNoLoopback", false, "192.168.1.0/24", {{"127.0.0.1", false}, {"192.168.1.5", false}}},
         PorteCase{"networkListed", true, "192.168.1.0/24", {{"192.168.1.5", true}, {"127.0.0.1", false}, {"10.0.0.1", false}}},
         PorteCase{"networkTypo", true, "192.168.1.0/2", {{"192.168.1.5", false}, {"128.0.0.1", false}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -135,9 +135,15 @@ public:
         }
         return lampes_;
     }
+    /// The address each of them came from.
+    const std::vector<std::string>& sources() {
+        lampes();
+        return sources_;
+    }
 
 private:
-    static int sortie(const char*, const char* types, lo_arg** argv, int argc, lo_message, void* moi) {
+    static int sortie(const char*, const char* types, lo_arg** argv, int argc, lo_message message, void* moi) {
+        static_cast<Surface*>(moi)->sources_.emplace_back(lo_address_get_hostname(lo_message_get_source(message)));
         std::vector<int> etats;
         for (int i = 0; i < argc; ++i) {
             // 4-byte aligned in the packet: read as bytes, not through liblo's union.
@@ -152,6 +158,7 @@ private:
     lo_address vers_;
     sockaddr_in versAdresse_{};
     std::vector<std::vector<int>> lampes_;
+    std::vector<std::string> sources_;
 };
 
 lo_message entier(int v) {
@@ -400,6 +407,8 @@ void TelecommandeTest::malformedOscChangesNothing() {
         std::string("/korvalen/bouton/1\0,i\0\0\0\0\0\1", 28),              // misaligned
         std::string("#bundle\0\0\0\0\0\0\0\0\1\0\0\0\x40", 20),           // a bundle whose element overruns it
         std::string(1500, '\xff'),                                          // noise
+        std::string("#bundle\0\0\0\0\0\0\0\0\1", 16),                           // an empty bundle
+        std::string("#bundle\0\0\0\0\0\0\0\0\1\0\0\0\x10#bundle\0\0\0\0\0\0\0\0\1", 36),  // nested, empty
     };
     for (const std::string& p : paquets) s.brut(p);
     // A valid message last: once it has acted, everything before it has been read.
@@ -423,8 +432,14 @@ void TelecommandeTest::listensOnTheLoopbackUnlessReseau() {
         Banc b;
         OscLiblo osc;
         const std::uint16_t port = portLibre();
-        b.telecommande->brancherOsc(osc, {port, ecouteReseau});
         Surface distante(port, *reseau), locale(port);
+        // Listed in "Retour" at a network address: it gets the lamps whichever way the port listens,
+        // sent from that network's side as to another computer (the kernel would refuse a packet
+        // from 127.0.0.1 on the way out to one).
+        b.telecommande->brancherOsc(osc, {port, ecouteReseau, *reseau + ":" + std::to_string(distante.port())});
+        QVERIFY(b.messages.boxes.isEmpty());
+        QTRY_COMPARE(distante.lampes().size(), std::size_t(1));
+        QCOMPARE(distante.sources().back(), *reseau);
         distante.envoyer("/korvalen/bouton/1", entier(1));
         // The loopback always answers: once its message has acted, the other one had its chance.
         locale.envoyer("/korvalen/bouton/2", entier(1));
@@ -477,6 +492,13 @@ void TelecommandeTest::midiTogglesButtonsChoosesModesAndLightsThePad() {
     midi.jouer({{0x91, 41, 100}, {0x91, 42, 100}});
     QTRY_COMPARE(b.v.SortieA[2].coche, FAUX);
     QVERIFY(!b.enMarche());
+
+    // A SysEx too long for the queue, a short one, and a message with no status are refused and
+    // counted; a note-off is the pad's own business. The press last: once it acted, all were read.
+    midi.jouer({{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {0xF0, 0xF7}, {36, 100}, {0x81, 36, 0}, {0x91, 38, 100}});
+    QTRY_COMPARE(b.direct(2)->valeur(), 1);
+    QCOMPARE(b.telecommande->ignores(), std::uint64_t(5));
+    QCOMPARE(b.telecommande->perdues(), std::uint64_t(0));
 }
 
 void TelecommandeTest::aFloodIsBoundedAndDropsTheExcess() {
@@ -590,8 +612,12 @@ void TelecommandeTest::midiReel(const std::string& pilote) {
     envoyer({0x90, 41, 100});
     QTRY_VERIFY(b.enMarche());
     envoyer({0x80, 37, 0});  // a note-off leaves the button down
+    // A SysEx reaches our reader, which refuses and counts it; the clock is left out by the library.
+    envoyer({0xF8});
+    envoyer({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
     envoyer({0x90, 37, 1});
     QTRY_COMPARE(b.boutons(), (std::array<int, 5>{0, 0, 0, 0, 0}));
+    QCOMPARE(b.telecommande->ignores(), std::uint64_t(1));
     QTRY_COMPARE(lampesRecues(), (std::vector<Octets>{{0x90, 37, 127}, {0x90, 37, 0}}));
 }
 
@@ -745,13 +771,16 @@ void TelecommandeTest::listsBadInConfigIniAreToldOnceAndNeverWidened() {
     const std::uint16_t port = portLibre();
     Surface s(port);
     // Hand-edited: a slip in a prefix, an unreadable feedback address beside a good one.
-    b.telecommande->brancherOsc(osc, {port, false, "tablette:9000, 127.0.0.1:" + std::to_string(s.port()),
-                                      "127.0.0.1/32, 127.0.0.0/2"});
+    // The good address twice: it gets each state once.
+    const std::string adresse = "127.0.0.1:" + std::to_string(s.port());
+    b.telecommande->brancherOsc(osc, {port, false, "tablette:9000, " + adresse + "," + adresse, "127.0.0.1/32, 127.0.0.0/2"});
     QCOMPARE(b.messages.boxes.size(), qsizetype(1));
     const QString texte = b.messages.boxes.front().texte;
     QVERIFY2(texte.contains("« 127.0.0.0/2 »") && texte.contains("« tablette:9000 »"), qPrintable(texte));
     // The good entries stand: the listed address gets the lamps, and 127.0.0.1 alone may send.
     QTRY_COMPARE(s.lampes().size(), std::size_t(1));
+    QTest::qWait(50);
+    QCOMPARE(s.lampes().size(), std::size_t(1));
     s.envoyer("/korvalen/bouton/1", entier(1));
     QTRY_COMPARE(b.direct(0)->valeur(), 1);
     QCOMPARE(b.telecommande->etrangers(), std::uint64_t(0));
@@ -971,7 +1000,7 @@ void TelecommandeTest::theWindowReopensOscOnANewPortAndRefusesBadValues() {
         QString saisie;
         const char* debut;  // of the message
     };
-    const std::vector<Refus> refus = {
+    std::vector<Refus> refus = {
         {"TextPort", "80", "Le port OSC doit être"},
         {"TextPort", "70000", "Le port OSC doit être"},
         {"TextNote[0]", "128", "La note de « Bouton 1 »"},
@@ -979,7 +1008,19 @@ void TelecommandeTest::theWindowReopensOscOnANewPortAndRefusesBadValues() {
         {"TextClients", "192.168.1.0/40", "« 192.168.1.0/40 » n'est pas un réseau"},
         {"TextClients", "192.168.1.0/2", "« 192.168.1.0/2 » n'est pas un réseau : l'adresse a des bits à 1"},
         {"TextClients", QString(int(LONGUEUR_TELECOMMANDE_MAX) + 1, QChar('1')), "Cette liste ne peut pas dépasser 4096"},
+        {"TextRetour", "0.0.0.0:9000", "« 0.0.0.0:9000 » ne désigne aucun ordinateur"},
+        {"TextRetour", "127.0.0.1:9000, 239.255.255.250:1900", "« 239.255.255.250:1900 » est une adresse de multidiffusion"},
+        {"TextRetour", "255.255.255.255:9000", "« 255.255.255.255:9000 » est une adresse de diffusion"},
+        // Listening on the loopback ("local", as Config.ini has it here), a list with no loopback address admits no one.
+        {"TextClients", "192.168.1.0/24", "Avec l'écoute « local », seul cet ordinateur peut envoyer"},
     };
+    // The broadcast address of this machine's own network, where it has one.
+    std::string diffusion;
+    if (const std::vector<std::uint32_t> d = diffusionsLocales(); !d.empty()) {
+        const std::string entree = texteIPv4(d.front()) + ":9000";
+        diffusion = "« " + entree + " » est une adresse de diffusion";
+        refus.push_back({"TextRetour", QString::fromStdString(entree), diffusion.c_str()});
+    }
     fenetre = new FenetreTelecommande(*b.telecommande, b.messages, ini);
     fenetre->show();
     for (const Refus& r : refus) {
