@@ -85,7 +85,7 @@ std::optional<BoucleBattements::Ligne> BoucleBattements::ligneSuiveur(std::size_
 }
 
 std::optional<BoucleBattements::Ligne> BoucleBattements::ligneAttaques(double reference) const {
-    // Four clear attacks evenly spaced, the newest last, at a period near the one known: the new
+    // Four attacks evenly spaced, the newest last and clear, at a period near the one known: the new
     // song's beats, heard before the tracker leaves the old song's line.
     const std::size_t n = std::min(nbAttaques_, attaques_.size());
     const float seuil = seuilNette();
@@ -97,15 +97,44 @@ std::optional<BoucleBattements::Ligne> BoucleBattements::ligneAttaques(double re
     const double jeu = JEU_LIGNE_S * frequence_;
     std::optional<Ligne> meilleure;
     for (std::size_t i = 0; i < n; ++i) {
-        const Attaque& b = attaques_[i];
-        const double periode = dernier->position - b.position;
-        if (b.force < seuil || periode < 0.75 * reference || periode > 1.33 * reference) continue;
-        const Attaque* a2 = plusProche(dernier->position - 2 * periode, jeu);
-        const Attaque* a3 = a2 ? plusProche(dernier->position - 3 * periode, jeu) : nullptr;
-        if (!a3) continue;
+        // A snare may rise less than a clear attack: two of the three before the newest suffice.
+        const Attaque* a3 = &attaques_[i];
+        const double periode = (dernier->position - a3->position) / 3;
+        if (periode < 0.75 * reference || periode > 1.33 * reference) continue;
+        const Attaque* b = plusProche(dernier->position - periode, jeu, true);
+        const Attaque* a2 = b ? plusProche(dernier->position - 2 * periode, jeu, true) : nullptr;
+        if (!a2 || (a3->force >= seuil) + (a2->force >= seuil) + (b->force >= seuil) < 2) continue;
         const Ligne l{dernier->position, (dernier->position - a3->position) / 3};
         if (!meilleure || std::abs(std::log(l.periode / reference)) < std::abs(std::log(meilleure->periode / reference))) {
             meilleure = l;
+        }
+    }
+    return meilleure;
+}
+
+std::optional<BoucleBattements::Ligne> BoucleBattements::ligneNouveauTempo(double tenue) const {
+    // From the loop's last held attack, an attack a new period later (a snare may rise less than a
+    // clear one) and a clear one two periods later: the beats moving by the same each beat, past the
+    // loop's window already at the second. Not much farther from the loop's period than a tempo
+    // change goes: a fill's sixteenths lie a quarter beat apart.
+    const std::size_t n = std::min(nbAttaques_, attaques_.size());
+    const float seuil = seuilNette();
+    const double jeu = JEU_LIGNE_S * frequence_;
+    std::optional<Ligne> meilleure;
+    double meilleurEcart = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Attaque& d = attaques_[i];
+        const double periode = (d.position - tenue) / 2;
+        if (d.force < seuil || std::abs(periode / periode_ - 1) < 2 * ECART_TEMPO ||
+            std::abs(periode / periode_ - 1) > ECART_NOUVEAU_TEMPO) {
+            continue;
+        }
+        const Attaque* milieu = plusProche(tenue + periode, jeu, true);
+        if (!milieu) continue;
+        const double ecart = std::abs(milieu->position - (tenue + periode));
+        if (!meilleure || ecart < meilleurEcart) {
+            meilleure = Ligne{d.position, periode};
+            meilleurEcart = ecart;
         }
     }
     return meilleure;
@@ -117,11 +146,11 @@ float BoucleBattements::seuilNette() const {
     return PART_FORCE_NETTE * plusForte;
 }
 
-const BoucleBattements::Attaque* BoucleBattements::plusProche(double position, double fenetre) const {
+const BoucleBattements::Attaque* BoucleBattements::plusProche(double position, double fenetre, bool toutes) const {
     // Only the clear attacks (a kick, a snare), not a hi-hat's on the off-beat: the loop would
     // slide onto them when the tempo moves.
     const std::size_t n = std::min(nbAttaques_, attaques_.size());
-    const float seuil = seuilNette();
+    const float seuil = toutes ? 0.0f : seuilNette();
     const Attaque* meilleure = nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         const Attaque& a = attaques_[i];
@@ -143,6 +172,7 @@ float BoucleBattements::forceLigne(double dernier, double periode, int n) const 
 void BoucleBattements::verrouiller(double battement, double periode, double maintenant) {
     // The tracker's beats waver: the phase is the attack's, when one lies near.
     if (const Attaque* a = plusProche(battement, periode / 4)) battement = a->position;
+    derniereTenue_ = battement;
     verrouillee_ = true;
     periode_ = periode;
     prochain_ = battement + periode;
@@ -220,8 +250,21 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
     const double periode = periode_;
     double place = battement;
     double entendu = battement;
-    if (const Attaque* a = plusProche(battement, periode / 4)) {
+    const Attaque* a = plusProche(battement, periode / 4);
+    const bool attaquesRecentes =
+        nbAttaques_ > 0 && attaques_[(nbAttaques_ - 1) % attaques_.size()].position > battement - periode;
+    if ((!a || std::abs(a->position - battement) > periode / 8) && attaquesRecentes) {
+        // The beat's attack far off or missing while attacks come: perhaps the tempo moved by
+        // more than the window lets the differences grow.
+        if (const std::optional<Ligne> l = ligneNouveauTempo(derniereTenue_)) {
+            verrouiller(l->dernier, l->periode, maintenant);
+            nbSuiveur_ = 0;  // the tracker's line is the old tempo's for a while yet
+            return BattementDit{l->dernier, prochain_, periode_};
+        }
+    }
+    if (a) {
         entendu = a->position;
+        if (std::abs(a->position - battement) <= periode / 8) derniereTenue_ = a->position;
         perdus_ = 0;
         // The differences to the line the loop held three beats ago: growing the same way beat
         // after beat, they are a new tempo, and the attacks tell it.
@@ -258,8 +301,6 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
     } else {
         nbEcarts_ = 0;
         // Attacks come, but none near the beats: another song, out of the loop's phase.
-        const bool attaquesRecentes = nbAttaques_ > 0 &&
-                                      attaques_[(nbAttaques_ - 1) % attaques_.size()].position > battement - periode;
         if (attaquesRecentes && ++perdus_ >= BATTEMENTS_PERDUS) {
             if (const std::optional<Ligne> l = ligneAttaques(periode)) {
                 verrouiller(l->dernier, l->periode, maintenant);

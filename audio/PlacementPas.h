@@ -32,6 +32,8 @@ public:
     static constexpr double ECART_LIGNE = 0.05;
     /// Errors past this share of the period, growing the same way over three beats: a new tempo.
     static constexpr double ECART_TEMPO = 0.03;
+    /// How far from the loop's period a new tempo heard past the loop's window may lie, as a share.
+    static constexpr double ECART_NOUVEAU_TEMPO = 0.2;
     /// Beats in a row with no attack near them, while attacks come, before the loop lets go.
     static constexpr int BATTEMENTS_PERDUS = 3;
     /// A clear attack rises at least this share of the strongest one lately.
@@ -71,8 +73,10 @@ private:
     std::optional<Ligne> ligneAttaques(double reference) const;
     /// How much a clear attack rises at least.
     float seuilNette() const;
-    /// The clear attack nearest `position` within `fenetre`, if any.
-    const Attaque* plusProche(double position, double fenetre) const;
+    /// The clear attack (any attack with `toutes`) nearest `position` within `fenetre`, if any.
+    const Attaque* plusProche(double position, double fenetre, bool toutes = false) const;
+    /// A line of attacks from the loop's last held one, `tenue`, at a new period near the loop's.
+    std::optional<Ligne> ligneNouveauTempo(double tenue) const;
     /// The force of the attacks nearest to `n` beats of a line ending at `dernier`.
     float forceLigne(double dernier, double periode, int n) const;
     void verrouiller(double battement, double periode, double maintenant);
@@ -95,6 +99,7 @@ private:
     std::array<Prise, 3> prises_{};  // the last beats in a row that had an attack, oldest first
     int nbEcarts_ = 0;
     int perdus_ = 0;
+    double derniereTenue_ = 0;  // the last attack a beat of the loop took
 };
 
 /// Decides the chaser's steps on the beats: a step on the predicted beat when the tempo is known,

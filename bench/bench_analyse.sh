@@ -22,11 +22,13 @@
 #   - the processor share of the program (all its threads) with all three options on, and with the
 #     single samples alone, over each run.
 # Usage: bash bench/bench_analyse.sh [BUILD_DIR (build)] [SECONDS_PER_RUN (30)]
+# PERIODS picks the refresh periods, PARTS the parts among "lamps beat song hiss" (all by default).
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
 SECONDS_RUN=${2:-30}
 PERIODS=${PERIODS:-200 10}
+PARTS=${PARTS:-lamps beat song hiss}
 source "$SRC/tests/lib/common.sh"
 source "$SRC/tests/lib/program.sh"
 BIN="$BUILD/korvalen" SHIM="$BUILD/tests/port/libppdev_shim.so" MIX="$BUILD/bench/bench_mix"
@@ -221,6 +223,7 @@ done
 echo "Each bar's answer to a sine at its centre starting over silence, offline, read every 16 samples: ms until within 6 dB of its level:$(awk '$1 == "tone" { printf " bar %s %s;", $2, $3 }' "$T/ideal_fixe")"
 
 for period in $PERIODS; do
+  if [[ " $PARTS " == *" lamps "* ]]; then
     echo "Lamps on the kick's, snare's, hi-hat's and chord's bars, ${period} ms refresh, ${SECONDS_RUN} s of kicks at about 120 a minute"
     run "samples$period" "" kicks 120 0 0 "$period";                                report "samples$period" lamp 0.050 0 "B:0:0:65:kick"
     run "bands$period" "Bandes=1\r\n" kicks 120 0 0 "$period" "" fixe.lum
@@ -229,15 +232,22 @@ for period in $PERIODS; do
     report "bands_gain$period" lamp 0.050 5 "$(cat "$T/lamps_gain")" "$T/ideal_gain"
     run "quiet_gain$period" "Bandes=1\r\nGainAuto=1\r\n" kicks 120 -20 0 "$period" "" quiet.lum
     report "quiet_gain$period" lamp 0.050 5 "$(cat "$T/lamps_quiet")" "$T/ideal_quiet"
+  fi
+  if [[ " $PARTS " == *" beat "* ]]; then
     echo "Chaser on the beat with all three options on, ${period} ms refresh, steps after a 5 s warm-up"
     for bpm in 90 120 140; do
         run "beat$bpm-$period" "Bandes=1\r\nGainAuto=1\r\nRythme=1\r\n" loop "$bpm" 0 1 "$period"
         report "beat$bpm-$period" steps 0.070 5
     done
+  fi
+  if [[ " $PARTS " == *" song "* ]]; then
     echo "A song with syncopation and fills going from 112 to 128 beats a minute halfway, ${period} ms refresh"
     run "song-$period" "Bandes=1\r\nGainAuto=1\r\nRythme=1\r\n" song 112 0 1 "$period"
     report "song-$period" steps 0.070 5
+  fi
+  if [[ " $PARTS " == *" hiss "* ]]; then
     echo "The loop at 120 giving way to -70 dBFS hiss for 10 s, ${period} ms refresh"
     run "hiss$period" "Bandes=1\r\nGainAuto=1\r\nRythme=1\r\n" loop 120 0 1 "$period" 10
     report "hiss$period" hiss 0.070 0
+  fi
 done

@@ -4,8 +4,9 @@
 // no beat was heard lately. Prints, for each case, the steps per beat and the F-measure of the steps
 // against the part's beats (within 70 ms) over the counted span, and the tempo switches told while
 // a steady part plays. Cases: steady loops, a second run after a stop, cuts between two parts at
-// other tempi or out of phase, and a device 50 ppm slow or fast over an hour.
-// Usage: bench_suivi [all|steady|restart|cut|ppm]
+// other tempi or out of phase, a tempo change on a bar line, and a device 50 ppm slow or fast over
+// an hour.
+// Usage: bench_suivi [all|steady|restart|cut|tempo|ppm]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/Battements.h"
@@ -252,6 +254,24 @@ void coupes() {
     }
 }
 
+void changements() {
+    // A drummer's tempo change: on a bar line and in phase, the first beat of the new tempo on the
+    // old one's line; each beat after it moves by an eighth of a beat.
+    for (const auto& [bpm1, bpm2] : {std::pair{112.0, 128.0}, std::pair{128.0, 112.0}}) {
+        const double change = 0.1 + 8 * 4 * 60 / bpm1;
+        std::vector<Evenement> coups;
+        std::vector<double> beats;
+        notes({{0, change, bpm1, 0.1, true}, {change, change + 20, bpm2, change, true}}, coups, beats);
+        Rendu rendu(coups, RATE);
+        const Resultat r = marche(rendu, 0, change + 20, RATE, 5);
+        char nom[80];
+        std::snprintf(nom, sizeof nom, "tempo %.0f -> %.0f BPM on a bar line, from 5 s", bpm1, bpm2);
+        afficher(nom, mesurer(beats, r.pas, 5, change + 20));
+        std::snprintf(nom, sizeof nom, "tempo %.0f -> %.0f BPM, the change's 5 s", bpm1, bpm2);
+        afficher(nom, mesurer(beats, r.pas, change, change + 5));
+    }
+}
+
 void derives() {
     for (const double ppm : {-50.0, 50.0}) {
         const double duree = 3600;
@@ -276,6 +296,7 @@ int main(int argc, char** argv) {
     if (quoi == "all" || quoi == "steady") stables();
     if (quoi == "all" || quoi == "restart") reprises();
     if (quoi == "all" || quoi == "cut") coupes();
+    if (quoi == "all" || quoi == "tempo") changements();
     if (quoi == "all" || quoi == "ppm") derives();
     return 0;
 }

@@ -109,13 +109,14 @@ namespace {
 constexpr double HZ = 11025;
 
 // A drum part between two times (seconds): an attack on every beat (a kick, force 12 dB, or a
-// snare, 9 dB), a hi-hat on each off-beat (5 dB); a fill of snares over beat 4 of every fourth bar,
+// snare, `caisse` dB: 9, or less than a clear attack rises), a hi-hat on each off-beat (5 dB); a fill of snares over beat 4 of every fourth bar,
 // a kick on the "and" of 3 every other bar; the beat tracker's beats on the part's line, wavering
 // by a few ms, from `suiveurDes` on (before that it still beats the part before's line).
 struct Partie {
     double debut, fin, bpm, premier;
     bool fills = false, syncopes = false;
     double suiveurDes = 0;
+    float caisse = 9.0f;
 };
 
 struct Suite {
@@ -132,7 +133,7 @@ Suite suite(const std::vector<Partie>& parties) {
         int n = 0;
         for (double t = p.premier; t < p.fin - 1e-9; t += beat, ++n) {
             s.battements.push_back(t);
-            s.attaques.push_back({t, n % 2 == 0 ? 12.0f : 9.0f});
+            s.attaques.push_back({t, n % 2 == 0 ? 12.0f : p.caisse});
             s.attaques.push_back({t + beat / 2, 5.0f});
             if (p.fills && n % 16 == 15) {
                 for (int k = 1; k < 4; ++k) s.attaques.push_back({t + k * beat / 4, 9.0f});
@@ -231,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 19.73, 110, 0.1, true, true}, {19.73, 40, 125, 0.1 + 36 * 60 / 110.0, true, true, 23}}, 22.5, 40},
         CasSuivi{"slowerOnTheBeat",
                  {{0, 19.78, 128, 0.1, true, true}, {19.78, 40, 112, 0.1 + 42 * 60 / 128.0, true, true, 23}}, 22.5, 40},
+        // A drummer's tempo change on a bar line, the snares too weak to be clear attacks, counted
+        // from the change: each beat moves by an eighth of a beat, past the loop's window at the second.
+        CasSuivi{"fasterOnABarLineWeakSnares",
+                 {{0, 17.2, 112, 0.1, true, true, 0, 5.2f}, {17.2, 40, 128, 17.243, true, true, 20.2, 5.2f}}, 17.243, 40},
+        CasSuivi{"slowerOnABarLineWeakSnares",
+                 {{0, 15.05, 128, 0.1, true, true, 0, 5.2f}, {15.05, 40, 112, 15.1, true, true, 18.1, 5.2f}}, 15.1, 40},
         CasSuivi{"newSongOutOfPhase", {{0, 20, 110, 0.1}, {20, 40, 125, 20.22, false, false, 23}}, 22.5, 40},
         CasSuivi{"pauseThenNewSong", {{0, 15, 120, 0.1}, {19, 40, 100, 19.3, false, false, 19}}, 21.5, 40, {{15, 19}}}),
     [](const ::testing::TestParamInfo<CasSuivi>& i) { return std::string(i.param.nom); });
