@@ -11,7 +11,7 @@
 
 #include "app/EditeurModes.h"
 #include "app/Emplacements.h"
-#include "app/PortCommutable.h"
+#include "sortie/PortCommutable.h"
 #include "app/SourceWeb.h"
 #include "app/LigneDeCommande.h"
 #include "config/Configuration.h"
