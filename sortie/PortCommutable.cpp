@@ -1,4 +1,4 @@
-#include "app/PortCommutable.h"
+#include "sortie/PortCommutable.h"
 
 namespace korvalen {
 

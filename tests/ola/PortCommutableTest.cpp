@@ -7,7 +7,7 @@
 #include <thread>
 #include <mutex>
 
-#include "app/PortCommutable.h"
+#include "sortie/PortCommutable.h"
 #include "doubles/RecordingIndicateurs.h"
 #include "doubles/RecordingPort.h"
 #include "engine/Ecriture_Sortie.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/FenetresConfiguration.h"
-#include "app/PortCommutable.h"
+#include "sortie/PortCommutable.h"
 #include "settings/Lecteurs.h"
 #include "settings/ListeDossiers.h"
 #include "doubles/FakeAudio.h"
