@@ -26,9 +26,9 @@ void montrer(QWidget& fenetre) {
 
 }  // namespace
 
-FenetresConfiguration::FenetresConfiguration(Variables& v, IMarche& principale, IMessages& messages,
+FenetresConfiguration::FenetresConfiguration(Variables& v, IMarche& marche, IMessages& messages,
                                              std::function<QStringList()> lecteurs)
-    : v_(v), principale_(principale), messages_(messages), lecteurs_(std::move(lecteurs)) {}
+    : v_(v), marche_(marche), messages_(messages), lecteurs_(std::move(lecteurs)) {}
 
 FenetresConfiguration::~FenetresConfiguration() {
     delete sorties_.data();
@@ -40,10 +40,10 @@ FenetresConfiguration::~FenetresConfiguration() {
 
 void FenetresConfiguration::ouvrir(const QString& bouton) {
     if (bouton == QLatin1String("Command2")) {
-        if (!sorties_) sorties_ = new Config_sorties(v_, principale_, messages_);
+        if (!sorties_) sorties_ = new Config_sorties(v_, marche_, messages_);
         montrer(*sorties_);
     } else if (bouton == QLatin1String("Command4")) {
-        if (!boutons_) boutons_ = new Config_Boutons(v_, principale_, messages_);
+        if (!boutons_) boutons_ = new Config_Boutons(v_, marche_, messages_);
         montrer(*boutons_);
     } else if (bouton == QLatin1String("Command7")) {
         montrer(creerOptions());
@@ -56,7 +56,7 @@ void FenetresConfiguration::repertoireChange() {
 
 Options& FenetresConfiguration::creerOptions() {
     if (!options_) {
-        options_ = new Options(v_, principale_, messages_);
+        options_ = new Options(v_, marche_, messages_);
         connect(options_, &Options::dossierDemande, this, &FenetresConfiguration::montrerSelecteurDossier);
         connect(options_, &Options::sortieDemandee, this, &FenetresConfiguration::montrerSortieDesLampes);
         connect(options_, &Options::telecommandeDemandee, this, &FenetresConfiguration::telecommandeDemandee);

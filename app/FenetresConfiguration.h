@@ -23,7 +23,7 @@ class FenetresConfiguration : public QObject {
     Q_OBJECT
 public:
     /// `lecteurs` gives the drives of the folder picker each time it is created.
-    FenetresConfiguration(Variables& v, IMarche& principale, IMessages& messages,
+    FenetresConfiguration(Variables& v, IMarche& marche, IMessages& messages,
                           std::function<QStringList()> lecteurs);
     ~FenetresConfiguration() override;
 
@@ -53,7 +53,7 @@ private:
     void dossierChoisi(const QString& dossier);
 
     Variables& v_;
-    IMarche& principale_;
+    IMarche& marche_;
     IMessages& messages_;
     std::function<QStringList()> lecteurs_;
     QPointer<Config_sorties> sorties_;

@@ -28,6 +28,7 @@
 #include "remote/MidiRtMidi.h"
 #include "settings/FenetreTelecommande.h"
 #include "remote/OscLiblo.h"
+#include "remote/Pilotage.h"
 #include "remote/Telecommande.h"
 #include "web/TelecommandeWeb.h"
 #include "ui/FileDialogs.h"
@@ -77,21 +78,17 @@ bool sansFenetreDemande(int argc, char* argv[]) {
     return false;
 }
 
-// The remote control as the run's door for pads and tablets, with or without a window.
-void brancherTelecommande(korvalen::Telecommande& telecommande, korvalen::Marche& marche, korvalen::MidiRtMidi& midi,
-                          korvalen::OscLiblo& osc, const std::string& fichierINI) {
-    QObject::connect(&marche, &korvalen::Marche::boutonDirectChange, &telecommande,
-                     &korvalen::Telecommande::boutonDirectChange);
-    QObject::connect(&marche, &korvalen::Marche::sortiesChangees, &telecommande,
-                     &korvalen::Telecommande::sortiesChangees);
+// A MIDI pad and OSC surfaces, when [MIDI] and [OSC] ask for them, with or without a window.
+void brancherPilotes(korvalen::Telecommande& telecommande, korvalen::MidiRtMidi& midi, korvalen::OscLiblo& osc,
+                     const std::string& fichierINI) {
     telecommande.brancherMidi(midi, korvalen::ChargerMidi(fichierINI));
     telecommande.brancherOsc(osc, korvalen::ChargerOsc(fichierINI));
 }
 
 // The run with no window: started as "Lancement" would, driven by pads and tablets, and stopped
 // as "Arret" leaves the lamps on SIGINT or SIGTERM.
-int marcheSansFenetre(korvalen::Marche& marche, korvalen::PortCommutable& port, korvalen::IMessages& messages,
-                      const std::string& fichierINI) {
+int marcheSansFenetre(korvalen::Pilotage& pilotage, korvalen::PortCommutable& port, const std::string& fichierINI) {
+    korvalen::Marche& marche = pilotage.marche;
     int code = 0;
     QObject::connect(&marche, &korvalen::Marche::quitter, [&code] {
         code = 1;
@@ -99,10 +96,10 @@ int marcheSansFenetre(korvalen::Marche& marche, korvalen::PortCommutable& port, 
     });
     if (!marche.demarrage()) return 1;
     port.ouvrir(korvalen::ChargerPort(fichierINI));
-    korvalen::Telecommande telecommande(marche, messages);
+    // The drivers, whose threads reach the remote control, go before it at the end.
     korvalen::MidiRtMidi midi(CLIENT_MIDI, nomRetourMidi());
     korvalen::OscLiblo osc;
-    brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
+    brancherPilotes(pilotage.telecommande, midi, osc, fichierINI);
 
     if (::pipe(tubeSignaux) != 0) return 1;
     QSocketNotifier signaux(tubeSignaux[0], QSocketNotifier::Read);
@@ -206,10 +203,12 @@ int main(int argc, char* argv[]) {
     });
 
     // The run, and the remote control that pads and tablets drive it by.
-    korvalen::Marche marche(variables, cartes, entree, port, messages, emplacements);
+    korvalen::Pilotage pilotage(variables, cartes, entree, port, messages, emplacements);
+    korvalen::Marche& marche = pilotage.marche;
+    korvalen::Telecommande& telecommande = pilotage.telecommande;
     // The sound system is asked beside the run: neither the window nor a press ever waits for it.
     marche.setAttenteEnFond(true);
-    if (sansFenetre) return marcheSansFenetre(marche, port, messages, fichierINI);
+    if (sansFenetre) return marcheSansFenetre(pilotage, port, fichierINI);
     // The main window that shows the run.
     korvalen::FPrincipale fenetre(marche, messages);
     static_cast<korvalen::MessagesQt&>(messages).setParent(&fenetre);
@@ -231,12 +230,10 @@ int main(int argc, char* argv[]) {
     port.ouvrir(korvalen::ChargerPort(fichierINI));
     reglages.setSortieAppliquee([&port](const korvalen::ReglagesPort& r) { port.ouvrir(r); });
 
-    // A MIDI pad and OSC surfaces, when [MIDI] and [OSC] ask for them. The drivers, whose threads
-    // reach the remote control, go before it at the end of the run.
-    korvalen::Telecommande telecommande(marche, messages);
+    // The drivers, whose threads reach the remote control, go before it at the end of the run.
     korvalen::MidiRtMidi midi(CLIENT_MIDI, nomRetourMidi());
     korvalen::OscLiblo osc;
-    brancherTelecommande(telecommande, marche, midi, osc, fichierINI);
+    brancherPilotes(telecommande, midi, osc, fichierINI);
     // The phone's page, when [Web] switches it on: its presses go the way of a pad's.
     korvalen::SourceWeb sourceWeb(marche, fenetre);
     korvalen::TelecommandeWeb web(

@@ -27,6 +27,7 @@
 #include "run/Minuterie.h"
 #include "config/FichierModes.h"
 #include "remote/OscLiblo.h"
+#include "remote/Pilotage.h"
 #include "remote/Telecommande.h"
 #include "ui/Controles.h"
 
@@ -76,11 +77,11 @@ int main(int argc, char* argv[]) {
     }
     test::DoublesPrincipale d;
     CaptureDixMs capture;
-    Marche marche(d.v, d.cartes, capture, d.port, d.messages, Emplacements::ensemble(dossier.path().toStdString()));
+    Pilotage pilotage(d.v, d.cartes, capture, d.port, d.messages, Emplacements::ensemble(dossier.path().toStdString()));
+    Marche& marche = pilotage.marche;
+    Telecommande& telecommande = pilotage.telecommande;
     FPrincipale fenetre(marche, d.messages);
     if (!fenetre.Form_Load()) return 1;
-    Telecommande telecommande(marche, d.messages);
-    QObject::connect(&marche, &Marche::sortiesChangees, &telecommande, &Telecommande::sortiesChangees);
     long appliques = 0;
     QObject::connect(&marche, &Marche::boutonDirectChange, &fenetre, [&](int k, bool) { appliques += k == 3; });
     QObject::connect(&marche, &Marche::modeCharge, &fenetre, [&] { ++appliques; });

@@ -44,6 +44,7 @@
 #include "run/Minuterie.h"
 #include "config/FichierModes.h"
 #include "remote/OscLiblo.h"
+#include "remote/Pilotage.h"
 #include "remote/Telecommande.h"
 #include "ui/Controles.h"
 
@@ -132,14 +133,12 @@ struct Banc {
             QFile f(QDir(dossier.path()).filePath(QString::asprintf("mode%04d.lum", i)));
             f.open(QIODevice::WriteOnly);
         }
-        marche = std::make_unique<Marche>(d.v, d.cartes, capture, port ? *port : d.port, d.messages,
-                                          Emplacements::ensemble(dossier.path().toStdString()));
+        pilotage = std::make_unique<Pilotage>(d.v, d.cartes, capture, port ? *port : d.port, d.messages,
+                                              Emplacements::ensemble(dossier.path().toStdString()));
+        marche = &pilotage->marche;
+        telecommande = &pilotage->telecommande;
         fenetre = std::make_unique<FPrincipale>(*marche, d.messages);
         if (!fenetre->Form_Load()) std::exit(1);
-        telecommande = std::make_unique<Telecommande>(*marche, d.messages);
-        QObject::connect(marche.get(), &Marche::sortiesChangees, telecommande.get(), &Telecommande::sortiesChangees);
-        QObject::connect(marche.get(), &Marche::boutonDirectChange, telecommande.get(),
-                         &Telecommande::boutonDirectChange);
         QObject::connect(marche->findChild<Minuterie*>("Timer1"), &Minuterie::tick, fenetre.get(),
                          [this] { debuts.push_back(ms()); });
     }
@@ -148,9 +147,10 @@ struct Banc {
     QTemporaryDir dossier;
     test::DoublesPrincipale d;
     CaptureDixMs capture;
-    std::unique_ptr<Marche> marche;
+    std::unique_ptr<Pilotage> pilotage;
+    Marche* marche = nullptr;
+    Telecommande* telecommande = nullptr;
     std::unique_ptr<FPrincipale> fenetre;
-    std::unique_ptr<Telecommande> telecommande;
     QElapsedTimer horloge = [] {
         QElapsedTimer h;
         h.start();
@@ -310,7 +310,7 @@ int pad(QApplication& app) {
     Horloge::time_point envoi{}, bouton{};
     long ecrituresAuBouton = 0;
     bool attendPort = false;
-    QObject::connect(b.marche.get(), &Marche::boutonDirectChange, &app, [&](int, bool) {
+    QObject::connect(b.marche, &Marche::boutonDirectChange, &app, [&](int, bool) {
         bouton = Horloge::now();
         ecrituresAuBouton = port.ecritures;
         attendPort = true;
@@ -416,7 +416,7 @@ int presse(QApplication& app, int periode, bool parOsc) {
     }
     b.marche->cliquerMarche();
     // The press's step writes within the call that changes the button: its first write is the press's.
-    QObject::connect(b.marche.get(), &Marche::boutonDirectChange, &app, [&](int, bool) { port.marquer(); });
+    QObject::connect(b.marche, &Marche::boutonDirectChange, &app, [&](int, bool) { port.marquer(); });
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in vers{};
     vers.sin_family = AF_INET;

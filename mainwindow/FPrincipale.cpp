@@ -95,8 +95,9 @@ void FPrincipale::construireControles() {
         d->setText(tr(LEGENDES_DIRECTES[k]));
         d->setGeometry(rectTwips(120 + 1800 * k, 240, 1455, 495));
         // A click sets the state only: the next refresh tick samples it.
-        connect(d, &BoutonDirect::valeurChangee, this,
-                [this, k](int valeur) { marche_.setBoutonDirect(k, static_cast<Entier>(valeur)); });
+        connect(d, &BoutonDirect::valeurChangee, this, [this, k](int valeur) {
+            marche_.appuyerBoutonDirect(k, static_cast<Entier>(valeur), Marche::Appui::Souris);
+        });
         Check2_[k] = d;
     }
 
@@ -187,7 +188,7 @@ void FPrincipale::montrerLegendeBoutonDirect(int k, const QString& legende) {
 
 void FPrincipale::montrerNomMode(const QString& nom) { Label1_->setText(nom); }
 
-bool FPrincipale::montrerDossier(const QString& dossier) { return File1_->setDossier(dossier); }
+void FPrincipale::montrerModes(const QStringList& noms) { File1_->montrerNoms(noms); }
 
 QString FPrincipale::legendeBoutonDirect(int k) const {
     QString texte = Check2_[k]->text();
@@ -198,16 +199,6 @@ QString FPrincipale::nomMode() const { return Label1_->text(); }
 
 int FPrincipale::niveau(int k) const { return ProgressBar1_[k]->value(); }
 
-bool FPrincipale::utilisable(Controle controle, int k) const {
-    // A message box waiting for its answer keeps the mouse off the window: the remote waits too.
-    if (QApplication::activeModalWidget() != nullptr) return false;
-    switch (controle) {
-        case Controle::BoutonDirect: return Check2_[static_cast<std::size_t>(k)]->isEnabled();
-        case Controle::ListeModes: return File1_->isEnabled();
-        case Controle::Marche: return Command3_->isEnabled();
-        case Controle::Initialisation: return Command8_->isEnabled();
-    }
-    return false;
-}
+bool FPrincipale::questionOuverte() const { return QApplication::activeModalWidget() != nullptr; }
 
 }  // namespace korvalen

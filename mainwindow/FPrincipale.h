@@ -46,8 +46,8 @@ public:
     void montrerBoutonDirect(int k, Entier valeur) override;
     void montrerLegendeBoutonDirect(int k, const QString& legende) override;
     void montrerNomMode(const QString& nom) override;
-    bool montrerDossier(const QString& dossier) override;
-    bool utilisable(Controle controle, int k) const override;
+    void montrerModes(const QStringList& noms) override;
+    bool questionOuverte() const override;
 
     // What a phone's page shows of the window: a caption as written, the mode label, a bar's level (0..100).
     QString legendeBoutonDirect(int k) const;

@@ -38,9 +38,9 @@ QString sansExtension(const std::string& fichier) {
 
 }  // namespace
 
-Config_modes::Config_modes(Variables& v, IMarche& principale, IMessages& messages,
+Config_modes::Config_modes(Variables& v, IMarche& marche, IMessages& messages,
                            IFileDialogs& dialogues, QWidget* parent)
-    : QWidget(parent), v_(v), principale_(principale), messages_(messages), dialogues_(dialogues) {
+    : QWidget(parent), v_(v), marche_(marche), messages_(messages), dialogues_(dialogues) {
     setUpSecondaryWindow(*this, QStringLiteral("Config_modes"), tr("Configuration des modes "),
                          LARGEUR_FENETRE, HAUTEUR_FENETRE);
     construireControles();
@@ -98,7 +98,7 @@ void Config_modes::Form_Load() {
     for (const Sortie& s : v_.SortieB) Combo1_->addItem(texte(s.nom));
     Combo1_->setCurrentIndex(-1);  // adding to an empty list would select the first entry
     affichageconfigsorties();
-    principale_.ActualiserListes();
+    marche_.ActualiserListes();
     Label1_->setText(texte(v_.fichierLUM));
     // The sliders already span the level bars' scale, 0 to 100, from the builder.
 }
@@ -211,12 +211,9 @@ void Config_modes::Command5_Click() {
 
 void Config_modes::File1_DblClick() {
     const QString nom = File1_->fichierSelectionne();
-    if (nom.isEmpty()) return;
-    v_.fichierLUM = nom.toStdString();
-    afficherNomMode();
-    principale_.afficherNomMode();
-    ChargerModes(v_);
-    affichageconfigsorties();
+    // Through the run, which owns the current mode: both labels follow and this editor shows the
+    // mode read when the run tells that it changed.
+    marche_.chargerMode(nom);
 }
 
 void Config_modes::Command1_Click() {
@@ -237,7 +234,7 @@ void Config_modes::Command1_Click() {
     if (const auto erreur = SauverOptions(v_)) {
         messages_.afficher(traduire(*erreur), tr("Nouveau"), Icone::Exclamation);
     }
-    principale_.ActualiserListes();
+    marche_.ActualiserListes();
 }
 
 void Config_modes::Command2_Click() {
@@ -255,7 +252,7 @@ void Config_modes::Command2_Click() {
         messages_.afficher(traduire(*erreur), tr("Effacer"), Icone::Exclamation);
         return;
     }
-    principale_.ActualiserListes();
+    marche_.ActualiserListes();
 }
 
 void Config_modes::Command3_Click() { close(); }

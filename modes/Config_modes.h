@@ -24,7 +24,7 @@ class ListeFichiers;
 class Config_modes : public QWidget {
     Q_OBJECT
 public:
-    Config_modes(Variables& v, IMarche& principale, IMessages& messages, IFileDialogs& dialogues,
+    Config_modes(Variables& v, IMarche& marche, IMessages& messages, IFileDialogs& dialogues,
                  QWidget* parent = nullptr);
 
     /// The opening, run once after each creation.
@@ -60,7 +60,7 @@ private:
     void effacerGroupe(int j);
 
     Variables& v_;
-    IMarche& principale_;
+    IMarche& marche_;
     IMessages& messages_;
     IFileDialogs& dialogues_;
 

@@ -15,8 +15,8 @@ namespace {
 std::vector<std::int32_t> valeurs(const std::array<bool, 16>& allumees) { return {allumees.begin(), allumees.end()}; }
 }  // namespace
 
-Telecommande::Telecommande(ICommandesDistantes& fenetre, IMessages& messages, QObject* parent)
-    : QObject(parent), fenetre_(fenetre), messages_(messages) {
+Telecommande::Telecommande(ICommandesDistantes& marche, IMessages& messages, QObject* parent)
+    : QObject(parent), marche_(marche), messages_(messages) {
     minuterieRetour_.setSingleShot(true);
     minuterieRetour_.setTimerType(Qt::PreciseTimer);
     connect(&minuterieRetour_, &QTimer::timeout, this, &Telecommande::envoyerRetour);
@@ -75,7 +75,7 @@ void Telecommande::brancherMidi(IMidi& midi, const ReglagesMidi& reglages) {
         return;
     }
     // The pad's lights start from the buttons as they are.
-    for (int k = 0; k < 5; ++k) boutonDirectChange(k, fenetre_.boutonDirectBas(k));
+    for (int k = 0; k < 5; ++k) boutonDirectChange(k, marche_.boutonDirectBas(k));
 }
 
 bool Telecommande::apprendre(const std::string& pilote) {
@@ -204,7 +204,7 @@ void Telecommande::appliquer(const ReglagesMidi& midi, const ReglagesOsc& osc) {
     if (midiOuvert_ && midi.actif && midi.pilote == piloteOuvert_) {
         reglagesMidi_ = midi;
         ouvertPourApprendre_ = false;
-        for (int k = 0; k < 5; ++k) boutonDirectChange(k, fenetre_.boutonDirectBas(k));
+        for (int k = 0; k < 5; ++k) boutonDirectChange(k, marche_.boutonDirectBas(k));
         return;
     }
     fermerMidi();
@@ -250,7 +250,7 @@ void Telecommande::recevoirOsc(const DecodageOsc& d, const ClientOsc& de, std::u
             this,
             [this, de, generation = generation_] {
                 if (generation != generation_ || osc_ == nullptr) return;
-                osc_->envoyer(de, ADRESSE_SORTIES, valeurs(fenetre_.sortiesAllumees()));
+                osc_->envoyer(de, ADRESSE_SORTIES, valeurs(marche_.sortiesAllumees()));
             },
             Qt::QueuedConnection);
     }
@@ -268,7 +268,7 @@ void Telecommande::envoyerSorties() {
     if (!osc_) return;
     envoyerRetour();
     if (reseau_) return;
-    const std::array<bool, 16> allumees = fenetre_.sortiesAllumees();
+    const std::array<bool, 16> allumees = marche_.sortiesAllumees();
     // An indicator set and cleared again within one pass changed nothing for the surfaces.
     if (allumees == dernierEnvoi_) return;
     dernierEnvoi_ = allumees;
@@ -279,7 +279,7 @@ void Telecommande::envoyerSorties() {
 
 void Telecommande::envoyerRetour() {
     if (!osc_ || retour_.empty()) return;
-    const std::array<bool, 16> allumees = fenetre_.sortiesAllumees();
+    const std::array<bool, 16> allumees = marche_.sortiesAllumees();
     const auto maintenant = CadenceRetour::Horloge::now();
     for (const std::size_t i : cadence_.dues(maintenant, allumees)) osc_->envoyer(retour_[i], ADRESSE_SORTIES, valeurs(allumees));
     // What an address could not get yet goes when its interval is over, as the state then is.
@@ -328,19 +328,19 @@ bool Telecommande::executer(const ActionDistante& a) {
     using Type = ActionDistante::Type;
     switch (a.type) {
         case Type::BoutonDirect:
-            return fenetre_.boutonDirectBas(a.index) == a.actif || fenetre_.cliquerBoutonDirect(a.index);
+            return marche_.boutonDirectBas(a.index) == a.actif || marche_.cliquerBoutonDirect(a.index);
         case Type::BasculerBoutonDirect:
-            return fenetre_.cliquerBoutonDirect(a.index);
+            return marche_.cliquerBoutonDirect(a.index);
         case Type::ModeParPosition:
-            return fenetre_.choisirModeParPosition(a.index);
+            return marche_.choisirModeParPosition(a.index);
         case Type::ModeParNom:
-            return fenetre_.choisirModeParNom(QString::fromStdString(a.nom));
+            return marche_.choisirModeParNom(QString::fromStdString(a.nom));
         case Type::Marche:
-            return fenetre_.commanderMarche(a.actif);
+            return marche_.commanderMarche(a.actif);
         case Type::BasculerMarche:
-            return fenetre_.cliquerMarche();
+            return marche_.cliquerMarche();
         case Type::Initialisation:
-            return fenetre_.cliquerInitialisation();
+            return marche_.cliquerInitialisation();
     }
     return false;
 }

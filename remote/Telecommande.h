@@ -1,5 +1,5 @@
 #pragma once
-// Live control of the main window from a MIDI pad and from OSC surfaces.
+// Live control of the run from a MIDI pad and from OSC surfaces.
 
 #include <QObject>
 #include <QTimer>
@@ -47,7 +47,7 @@ public:
     static constexpr int SONDAGE_MIDI_REPOS_MS = 5;
     static constexpr std::chrono::seconds PAD_ACTIF{10};
 
-    Telecommande(ICommandesDistantes& fenetre, IMessages& messages, QObject* parent = nullptr);
+    Telecommande(ICommandesDistantes& marche, IMessages& messages, QObject* parent = nullptr);
     ~Telecommande() override;
 
     /// Keeps the MIDI driver and opens its ports when `reglages.actif`; a failure is told once and MIDI stays off.
@@ -104,7 +104,7 @@ private:
     void fermerOsc();
     void direListesIllisibles(const ErreurListe& clients, const ErreurListe& retour);
 
-    ICommandesDistantes& fenetre_;
+    ICommandesDistantes& marche_;
     IMessages& messages_;
     FileBornee<ActionDistante> file_{CAPACITE};
     std::atomic<std::uint64_t> ignores_{0};

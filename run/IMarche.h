@@ -14,6 +14,9 @@ public:
     virtual bool ActualiserListes() = 0;
     /// The mode label shows `fichierLUM` without ".lum".
     virtual void afficherNomMode() = 0;
+    /// Makes the save folder's mode file `nom` the current mode and reads it; every window
+    /// showing the mode follows.
+    virtual void chargerMode(const QString& nom) = 0;
     /// The sixteen output indicators show the records' names and the current states.
     virtual void afficherSorties() = 0;
     /// Sends the current output states to the lamps.

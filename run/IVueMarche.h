@@ -2,6 +2,7 @@
 // What the run has shown: the main window, or a test's recording double.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -10,13 +11,10 @@
 
 namespace korvalen {
 
-/// The main window as the run drives it: it shows what it is told and answers a few questions
-/// about its controls. The indicators Check1(0..15) are the IIndicateurs part.
+/// The main window as the run drives it: it shows what it is told and says whether a question
+/// holds it. The indicators Check1(0..15) are the IIndicateurs part.
 class IVueMarche : public IIndicateurs {
 public:
-    /// The controls a remote press may find refused.
-    enum class Controle { BoutonDirect, ListeModes, Marche, Initialisation };
-
     /// The ten bars hold these levels; they are painted at the next peindreNiveaux().
     virtual void poserNiveaux(const std::array<float, NB_BARRES>& niveaux) = 0;
     virtual void peindreNiveaux() = 0;
@@ -29,11 +27,11 @@ public:
     virtual void montrerLegendeBoutonDirect(int k, const QString& legende) = 0;
     /// The mode label.
     virtual void montrerNomMode(const QString& nom) = 0;
-    /// The mode list shows `dossier`; false when that folder does not exist.
-    virtual bool montrerDossier(const QString& dossier) = 0;
-    /// Whether a press would reach the control as the mouse would: it is enabled and no question
-    /// holds the window.
-    virtual bool utilisable(Controle controle, int k = 0) const = 0;
+    /// The mode list shows the save folder's mode files as the run has read them.
+    virtual void montrerModes(const QStringList& noms) = 0;
+    /// Whether a question box waits for its answer: it keeps the mouse off the window, and the
+    /// run then refuses a remote's presses too.
+    virtual bool questionOuverte() const = 0;
 };
 
 /// Shows nothing: the run before its window exists, or without one.
@@ -48,8 +46,8 @@ public:
     void montrerBoutonDirect(int, Entier) override {}
     void montrerLegendeBoutonDirect(int, const QString&) override {}
     void montrerNomMode(const QString&) override {}
-    bool montrerDossier(const QString&) override { return true; }
-    bool utilisable(Controle, int) const override { return true; }
+    void montrerModes(const QStringList&) override {}
+    bool questionOuverte() const override { return false; }
 };
 
 }  // namespace korvalen

@@ -1,6 +1,5 @@
 #include "run/Marche.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -31,8 +30,7 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
       capture_(entree),
       vue_(&vueMuette_),
       carte_(v, cartes, capture_, messages),
-      horlogeSon_(&capture_.anneau()),
-      placement_(static_cast<double>(AVANCE_PORT.count()) * FREQUENCE_CAPTURE / 1000.0),
+      pas_(capture_.anneau(), static_cast<double>(AVANCE_PORT.count()) * FREQUENCE_CAPTURE / 1000.0),
       ecran_(v.niveaux) {
     connect(&carte_, &CarteSon::listeFaite, this, [this] {
         emit listeCartesChangee();
@@ -42,12 +40,12 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
         messages_.afficher(tr("You have no audio input devices!"), tr("Ack!"), Icone::Critique);
         emit quitter();
     });
-    Timer1_ = new Minuterie(0, true, this);
-    Timer1_->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1_, &Minuterie::tick, this, &Marche::tickRafraichissement);
-    Timer2_ = new Minuterie(30, false, this);
-    Timer2_->setObjectName(QStringLiteral("Timer2"));
-    connect(Timer2_, &Minuterie::tick, this, &Marche::tickChenillard);
+    minuterieRafraichissement_ = new Minuterie(0, true, this);
+    minuterieRafraichissement_->setObjectName(QStringLiteral("Timer1"));
+    connect(minuterieRafraichissement_, &Minuterie::tick, this, &Marche::tickRafraichissement);
+    minuterieChenillard_ = new Minuterie(30, false, this);
+    minuterieChenillard_->setObjectName(QStringLiteral("Timer2"));
+    connect(minuterieChenillard_, &Minuterie::tick, this, &Marche::tickChenillard);
     // The capture tells, from a thread of its own, when a waiting tick's sound has come.
     capture_.prevenir([this] {
         QMetaObject::invokeMethod(
@@ -57,10 +55,7 @@ Marche::Marche(Variables& v, IAudioDeviceEnumerator& cartes, IAudioInput& entree
             },
             Qt::QueuedConnection);
     });
-    pasPrevu_ = new QTimer(this);
-    pasPrevu_->setSingleShot(true);
-    pasPrevu_->setTimerType(Qt::PreciseTimer);
-    connect(pasPrevu_, &QTimer::timeout, this, &Marche::pasPrevuEchu);
+    connect(&pas_, &PasAuBattement::pas, this, &Marche::battement);
 }
 
 Marche::~Marche() {
@@ -122,7 +117,7 @@ void Marche::executer(ActionMarche action) {
         case ActionMarche::Reprendre:
             // A new stream: the sound's time starts again from its stamps, and settings applied
             // while the card reopened take effect now.
-            horlogeSon_ = HorlogeSon(&capture_.anneau());
+            pas_.nouveauFlux();
             appliquerAnalyse();
             return;
         case ActionMarche::EchouerEnMarche:
@@ -141,27 +136,26 @@ void Marche::ouvrirCarte() {
 
 void Marche::demarrer() {
     silenceSignale_ = false;
-    horlogeSon_ = HorlogeSon(&capture_.anneau());
+    pas_.nouveauFlux();
     ++marche_;
-    Timer2_->setEnabled(true);
+    minuterieChenillard_->setEnabled(true);
     v_.enMarche = VRAI;
     vue_->montrerMarche(true);
-    Timer1_->setInterval(v_.Temps_timer);
-    Timer1_->setEnabled(true);
+    minuterieRafraichissement_->setInterval(v_.Temps_timer);
+    minuterieRafraichissement_->setEnabled(true);
     appliquerAnalyse();
 }
 
 void Marche::arreter() {
     abandonnerTick();
     lecteur_.reset();
-    placement_.oublier();
-    pasPrevu_->stop();
+    pas_.oublier();
     capture_.CloseDevice();
-    Timer2_->setEnabled(false);
+    minuterieChenillard_->setEnabled(false);
     v_.enMarche = FAUX;
     vue_->montrerMarche(false);
     vue_->montrerBoutonsConfigActifs(true);
-    Timer1_->setEnabled(false);
+    minuterieRafraichissement_->setEnabled(false);
 }
 
 void Marche::reouvrir(int bloc) {
@@ -229,7 +223,7 @@ void Marche::abandonnerTick() {
 
 void Marche::tickChenillard() {
     // While beats come, they step the chaser; the timer takes over when they stop.
-    if (lecteur_ && lecteur_->reglages().rythme && battementsRecents()) return;
+    if (lecteur_ && lecteur_->reglages().rythme && pas_.recents(ATTENTE_BATTEMENT)) return;
     Chenillards(v_);
     // With the bands on, no refresh tick shows the step: it goes out now, so that the chaser goes
     // on when the device stalls.
@@ -252,7 +246,7 @@ void Marche::signalerSilence() {
 void Marche::suivreBoutonsDirects() {
     // The step sampled the live buttons: the chaser's timer runs exactly while the chaser is on,
     // and the buttons on screen show what the step made of them (Inversé put up).
-    Timer2_->setEnabled(v_.chenillardActif != FAUX);
+    minuterieChenillard_->setEnabled(v_.chenillardActif != FAUX);
     for (int k = 0; k < 5; ++k) vue_->montrerBoutonDirect(k, v_.boutonsDirects[static_cast<std::size_t>(k)]);
 }
 
@@ -269,7 +263,9 @@ void Marche::appliquerAnalyse() {
     // once it is open (or once the opening under way has ended).
     if (!automate_.carteOuverte()) return;
     if (echantillonsParBloc(v_.Temps_timer, v_.analyse) != carte_.blocOuvert()) {
+        // No analysis, no steps on its beats: they start afresh with the new one.
         lecteur_.reset();
+        pas_.oublier();
         executer(automate_.traiter(EvenementMarche::NouveauxBlocs));
         return;
     }
@@ -277,13 +273,13 @@ void Marche::appliquerAnalyse() {
     const ReglagesAnalyse reglages{v_.analyse.bandes, v_.analyse.bandes && v_.analyse.gainAuto, v_.analyse.rythme};
     if (!voulu) {
         lecteur_.reset();
+        pas_.oublier();
     } else if (!lecteur_ || !(lecteur_->reglages() == reglages)) {
         // New settings start afresh: the gain from its most, the beats from the next one heard.
         lecteur_.reset();
         derniereEcriture_ = {};
         ecran_.oublierLegendes();
-        placement_.oublier();
-        pasPrevu_->stop();
+        pas_.oublier();
         {
             const std::lock_guard l(mLecture_);
             lecture_.reset();
@@ -321,7 +317,7 @@ void Marche::appliquerAnalyse() {
         }
     }
     // With the bands on, each block of sound drives the lamps and the refresh timer rests.
-    Timer1_->setEnabled(!analyseAuBloc());
+    minuterieRafraichissement_->setEnabled(!analyseAuBloc());
 }
 
 void Marche::lectureArrivee(unsigned marche) {
@@ -335,12 +331,9 @@ void Marche::lectureArrivee(unsigned marche) {
     if (!l || !lecteur_ || marche != marche_ || !automate_.carteOuverte()) return;
     if (l->silence) signalerSilence();
     if (l->niveaux && analyseAuBloc()) niveauxAnalyse(*l->niveaux);
-    if (l->battement && lecteur_->reglages().rythme) battementEntendu(*l->battement);
-    if (l->finMusique) {
-        // The music stopped: no more steps on the beat, the chaser's timer takes over at once.
-        placement_.oublier();
-        pasPrevu_->stop();
-    }
+    if (l->battement && lecteur_->reglages().rythme) pas_.entendu(*l->battement);
+    // The music stopped: no more steps on the beat, the chaser's timer takes over at once.
+    if (l->finMusique) pas_.oublier();
 }
 
 void Marche::niveauxAnalyse(const std::array<float, NB_BARRES>& niveaux) {
@@ -349,46 +342,10 @@ void Marche::niveauxAnalyse(const std::array<float, NB_BARRES>& niveaux) {
     apresEtape();
 }
 
-bool Marche::battementsRecents() const {
-    const std::optional<double> dernier = placement_.dernierBattement();
-    const std::optional<double> maintenant = horlogeSon_.maintenant();
-    return dernier && maintenant &&
-           *maintenant - *dernier < std::chrono::duration<double>(ATTENTE_BATTEMENT).count() * FREQUENCE_CAPTURE;
-}
-
-void Marche::battementEntendu(const BattementPrevu& b) {
-    if (placement_.battement(b.entendu, b.prochain, b.periode)) battement();
-    armerPasPrevu();
-}
-
-void Marche::armerPasPrevu() {
-    const std::optional<double> echeance = placement_.echeance();
-    if (!echeance) {
-        pasPrevu_->stop();
-        return;
-    }
-    const auto dans = horlogeSon_.dans(*echeance);
-    const auto reste = dans ? std::chrono::ceil<std::chrono::milliseconds>(*dans).count() : 0;
-    pasPrevu_->start(static_cast<int>(std::max<long long>(0, reste)));
-}
-
-void Marche::pasPrevuEchu() {
-    if (!lecteur_) return;
-    const std::optional<double> echeance = placement_.echeance();
-    if (!echeance) return;
-    // The timer may come a little before the sound it waits for: it is then set again.
-    if (const std::optional<double> maintenant = horlogeSon_.maintenant(); maintenant && *maintenant + 1 < *echeance) {
-        armerPasPrevu();
-        return;
-    }
-    if (placement_.echu(*echeance)) battement();
-    armerPasPrevu();
-}
-
 void Marche::battement() {
     // The chaser timer runs exactly while the chaser is on: a beat steps it in its place, and the
     // step reaches the lamps at once rather than at the next refresh.
-    if (!Timer2_->isEnabled()) return;
+    if (!minuterieChenillard_->isEnabled()) return;
     Chenillards(v_);
     etapeRafraichissement(v_, nullptr, affichageEtape(), port_, analyseAuBloc() ? &derniereEcriture_ : nullptr);
     suivreBoutonsDirects();
@@ -430,8 +387,9 @@ void Marche::etapeImmediate() {
 // ---- What the other windows ask ----
 
 bool Marche::ActualiserListes() {
-    modes_.lire(texte(v_.repertoire));
-    const bool existe = vue_->montrerDossier(texte(v_.repertoire));
+    // A folder that does not exist leaves the list, and the window's, as they were.
+    const bool existe = modes_.lire(texte(v_.repertoire));
+    if (existe) vue_->montrerModes(modes_.noms());
     emit listesActualisees();
     return existe;
 }
@@ -452,9 +410,9 @@ void Marche::ecrireSorties() { EcrireSorties(v_, port_); }
 
 void Marche::setLegendeBoutonDirect(int k, const QString& legende) { vue_->montrerLegendeBoutonDirect(k, legende); }
 
-void Marche::setPeriodeChenillard(int ms) { Timer2_->setInterval(ms); }
+void Marche::setPeriodeChenillard(int ms) { minuterieChenillard_->setInterval(ms); }
 
-int Marche::periodeChenillard() const { return Timer2_->interval(); }
+int Marche::periodeChenillard() const { return minuterieChenillard_->interval(); }
 
 void Marche::legendesBoutonsDirects() {
     for (int k = 0; k < 5; ++k) {
@@ -478,19 +436,27 @@ void Marche::chargerMode(const QString& nom) {
 
 bool Marche::boutonDirectBas(int k) const { return v_.boutonsDirects[static_cast<std::size_t>(k)] == 1; }
 
-bool Marche::cliquerBoutonDirect(int k) {
-    if (!vue_->utilisable(IVueMarche::Controle::BoutonDirect, k)) return false;
-    // A press turns the state over as a click would (greyed counts as up), and reaches the lamps
-    // at once rather than at the next refresh tick.
-    setBoutonDirect(k, boutonDirectBas(k) ? 0 : 1);
+bool Marche::appuyerBoutonDirect(int k, Entier valeur, Appui appui) {
+    if (appui == Appui::Souris) {
+        setBoutonDirect(k, valeur);
+        return true;
+    }
+    if (vue_->questionOuverte()) return false;
+    setBoutonDirect(k, valeur);
+    // Reaches the lamps at once rather than at the next refresh tick.
     etapeImmediate();
     return true;
+}
+
+bool Marche::cliquerBoutonDirect(int k) {
+    // A press turns the state over as a click would (greyed counts as up).
+    return appuyerBoutonDirect(k, boutonDirectBas(k) ? 0 : 1, Appui::Distant);
 }
 
 // The remote chooses within the list as it stands: it never re-reads the folder nor moves the
 // operator's selection, so that a flood of names costs a lookup each and leaves the list alone.
 bool Marche::choisirModeParPosition(int position) {
-    if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
+    if (vue_->questionOuverte()) return false;
     const std::optional<QString> nom = modes_.nom(position);
     if (!nom) return false;
     chargerMode(*nom);
@@ -498,14 +464,13 @@ bool Marche::choisirModeParPosition(int position) {
 }
 
 bool Marche::choisirModeParNom(const QString& nom) {
-    if (!vue_->utilisable(IVueMarche::Controle::ListeModes)) return false;
     return choisirModeParPosition(modes_.position(nom));
 }
 
 bool Marche::enMarche() const { return automate_.enMarche(); }
 
 bool Marche::cliquerMarche() {
-    if (!vue_->utilisable(IVueMarche::Controle::Marche)) return false;
+    if (vue_->questionOuverte()) return false;
     basculerMarche();
     return true;
 }
@@ -514,14 +479,14 @@ bool Marche::commanderMarche(bool actif) {
     // What already holds is no press; a stop while the card still opens is kept for its end.
     const EvenementMarche e = actif ? EvenementMarche::DemandeMarche : EvenementMarche::DemandeArret;
     if (!automate_.changerait(e)) return true;
-    if (!vue_->utilisable(IVueMarche::Controle::Marche)) return false;
+    if (vue_->questionOuverte()) return false;
     executer(automate_.traiter(e));
     return true;
 }
 
 bool Marche::cliquerInitialisation() {
     // Only possible while stopped, as the button on screen.
-    if (automate_.etat() != EtatMarche::Arrete || !vue_->utilisable(IVueMarche::Controle::Initialisation)) return false;
+    if (automate_.etat() != EtatMarche::Arrete || vue_->questionOuverte()) return false;
     initialiser();
     return true;
 }

@@ -14,10 +14,8 @@
 
 #include "audio/CaptureAudio.h"
 #include "audio/FiltreLectures.h"
-#include "audio/HorlogeSon.h"
 #include "audio/IAudio.h"
 #include "audio/LecteurSon.h"
-#include "audio/PlacementPas.h"
 #include "config/Configuration.h"
 #include "engine/IIndicateurs.h"
 #include "engine/IPort.h"
@@ -27,11 +25,10 @@
 #include "run/CadenceEcran.h"
 #include "run/CarteSon.h"
 #include "run/ListeModes.h"
+#include "run/PasAuBattement.h"
 #include "run/ICommandesDistantes.h"
 #include "run/IMarche.h"
 #include "run/IVueMarche.h"
-
-class QTimer;
 
 namespace korvalen {
 
@@ -40,7 +37,7 @@ class IMessages;
 class Minuterie;
 
 /// The run: the device list and the awaited card, opening and closing the card, "Lancement",
-/// "Arret" and "Initialisation", both timers, the capture and its analysis, the steps on the beat,
+/// "Arret" and "Initialisation", both timers, the capture and its analysis, the chaser's beats,
 /// the start-up's reading of the configuration and the mode, and the live buttons' state.
 class Marche : public QObject, public IMarche, public ICommandesDistantes {
     Q_OBJECT
@@ -65,11 +62,12 @@ public:
     void initialiser();
     /// The save folder's mode files, as the mode list shows them.
     const QStringList& listeModes() const { return modes_.noms(); }
-    /// Loads the mode file `nom` of the save folder, as a double click on its entry does.
-    void chargerMode(const QString& nom);
-    /// Live button `k` is set to `valeur` (a click: the next refresh tick samples it); the button
-    /// on screen shows it and a change of down or up is told.
-    void setBoutonDirect(int k, Entier valeur);
+    /// Who pressed a live button: a click on screen is sampled by the next refresh tick; a pad's
+    /// or a surface's press reaches the lamps at once, and is refused while a question holds the window.
+    enum class Appui { Souris, Distant };
+    /// The one door to the live buttons: button `k` takes `valeur` (0 up, 1 down, 2 greyed); the
+    /// button on screen shows it and a change of down or up is told. False when refused.
+    bool appuyerBoutonDirect(int k, Entier valeur, Appui appui);
     /// Whether "Lancement" waits for the sound system (the window then refuses to close).
     bool lancementEnAttente() const { return automate_.lancementEnAttente(); }
     /// Where the run stands, from "Lancement" to "Arret".
@@ -82,6 +80,7 @@ public:
     // IMarche: what the other windows ask.
     bool ActualiserListes() override;
     void afficherNomMode() override;
+    void chargerMode(const QString& nom) override;
     void afficherSorties() override;
     void ecrireSorties() override;
     void setLegendeBoutonDirect(int k, const QString& legende) override;
@@ -116,7 +115,8 @@ signals:
     void listesActualisees();
     /// The mode label now shows `fichierLUM` without ".lum"; the mode editor's label follows it.
     void nomModeAffiche();
-    /// The current mode was read again (a double click in the list); an open editor shows it.
+    /// The current mode was read again (a double click in a list, a remote's choice); an open
+    /// editor shows it.
     void modeCharge();
     /// Live button `k` went down or up, by any hand.
     void boutonDirectChange(int k, bool bas);
@@ -142,14 +142,12 @@ private:
     /// Steps 2 to 7 of a tick with the last levels: what a remote press makes at once.
     void etapeImmediate();
     void suivreBoutonsDirects();
+    /// The live buttons' only writer.
+    void setBoutonDirect(int k, Entier valeur);
     /// The analysis' newest findings, merged since the last were taken, on the run's thread.
     void lectureArrivee(unsigned marche);
     void niveauxAnalyse(const std::array<float, NB_BARRES>& niveaux);
-    void battementEntendu(const BattementPrevu& b);
-    void armerPasPrevu();
-    void pasPrevuEchu();
     void battement();
-    bool battementsRecents() const;
     IIndicateurs& affichageEtape();
     void apresEtape();
     /// Tells the remote when the outputs as shown changed.
@@ -182,16 +180,15 @@ private:
     std::optional<LectureSon> lecture_;
     bool lecturePostee_ = false;
 
-    // The steps on the beat, in the sound's time: a clock made afresh at each opening of the card.
-    HorlogeSon horlogeSon_;
-    PlacementPas placement_;
-    QTimer* pasPrevu_ = nullptr;
+    PasAuBattement pas_;  // the steps on the beat
     DerniereEcriture derniereEcriture_;  // of the analysis' steps, which write only changes
 
     std::array<bool, NB_INDICATEURS> sortiesSignalees_{};  // as last told to the remote
     CadenceEcran ecran_;  // the analysis' steps on screen at the screen's pace
-    Minuterie* Timer1_ = nullptr;
-    Minuterie* Timer2_ = nullptr;
+    // The refresh timer and the chaser timer; named "Timer1" and "Timer2" as the window's design
+    // names them, so that a test finds them.
+    Minuterie* minuterieRafraichissement_ = nullptr;
+    Minuterie* minuterieChenillard_ = nullptr;
 };
 
 }  // namespace korvalen

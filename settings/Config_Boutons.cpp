@@ -10,8 +10,8 @@
 
 namespace korvalen {
 
-Config_Boutons::Config_Boutons(Variables& v, IMarche& principale, IMessages& messages)
-    : v_(v), principale_(principale), messages_(messages) {
+Config_Boutons::Config_Boutons(Variables& v, IMarche& marche, IMessages& messages)
+    : v_(v), marche_(marche), messages_(messages) {
     setUpSecondaryWindow(*this, QStringLiteral("Config_Boutons"), tr("Configuration des boutons"),
                          2985, 2475);
     using K = ControlKind;
@@ -50,14 +50,14 @@ void Config_Boutons::Command2_Click() {
         const int p = Combo1_[i]->currentIndex();
         if (p == -1) {
             v_.Bouton[b] = -1;
-            principale_.setLegendeBoutonDirect(i, tr("bouton %1").arg(b));
+            marche_.setLegendeBoutonDirect(i, tr("bouton %1").arg(b));
             continue;
         }
         for (int j = 0; j < NB_SORTIES_GROUPE; ++j) {
             for (const Sortie* s : {&v_.SortieA[j], &v_.SortieB[j]}) {
                 if (p != s->numero) continue;
                 v_.Bouton[b] = s->numero;
-                principale_.setLegendeBoutonDirect(i, QString::fromStdString(s->nom));
+                marche_.setLegendeBoutonDirect(i, QString::fromStdString(s->nom));
             }
         }
     }

@@ -17,7 +17,7 @@ class Config_Boutons : public QWidget {
     Q_OBJECT
 public:
     /// Builds the window, hidden, with the current output names and no entry chosen.
-    Config_Boutons(Variables& v, IMarche& principale, IMessages& messages);
+    Config_Boutons(Variables& v, IMarche& marche, IMessages& messages);
 
     void Command1_Click();  // "Annuler"
     void Command2_Click();  // "Appliquer"
@@ -26,7 +26,7 @@ private:
     void Form_Load();
 
     Variables& v_;
-    IMarche& principale_;
+    IMarche& marche_;
     IMessages& messages_;
     std::array<QComboBox*, 5> Combo1_{};
 };

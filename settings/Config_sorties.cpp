@@ -12,8 +12,8 @@
 
 namespace korvalen {
 
-Config_sorties::Config_sorties(Variables& v, IMarche& principale, IMessages& messages)
-    : v_(v), principale_(principale), messages_(messages) {
+Config_sorties::Config_sorties(Variables& v, IMarche& marche, IMessages& messages)
+    : v_(v), marche_(marche), messages_(messages) {
     setUpSecondaryWindow(*this, QStringLiteral("Config_sorties"), tr("Configuration des sorties"),
                          5160, 3915);
     using K = ControlKind;
@@ -72,7 +72,7 @@ void Config_sorties::Command1_Click() {
         v_.SortieB[i].nom = Text2_[i]->text().toStdString();
     }
     prendreCoches();
-    principale_.afficherSorties();
+    marche_.afficherSorties();
     fermerSiEnregistre(*this, SauverSorties(v_), messages_);
 }
 
@@ -80,8 +80,8 @@ void Config_sorties::Command2_Click() { close(); }
 
 void Config_sorties::Command3_Click() {
     prendreCoches();
-    principale_.afficherSorties();
-    principale_.ecrireSorties();
+    marche_.afficherSorties();
+    marche_.ecrireSorties();
 }
 
 }  // namespace korvalen

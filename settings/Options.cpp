@@ -30,8 +30,8 @@ std::optional<int> periode(const QString& saisie, int maximum) {
 
 }  // namespace
 
-Options::Options(Variables& v, IMarche& principale, IMessages& messages)
-    : v_(v), principale_(principale), messages_(messages) {
+Options::Options(Variables& v, IMarche& marche, IMessages& messages)
+    : v_(v), marche_(marche), messages_(messages) {
     // The sound analysis takes a column of its own to the right of the original 4680 twips.
     // The lamp output's button takes a row of its own under the column, hence the taller window.
     setUpSecondaryWindow(*this, QStringLiteral("Options"), tr("Options"), 7800, 3735);
@@ -85,17 +85,17 @@ Options::Options(Variables& v, IMarche& principale, IMessages& messages)
     Form_Load();
     // The device list belongs to the whole run: a choice counts at once, whatever closes the window.
     connect(DevicesBox_, &QComboBox::currentIndexChanged, this,
-            [this](int position) { principale_.choisirCarte(position); });
+            [this](int position) { marche_.choisirCarte(position); });
 }
 
 void Options::Form_Load() {
     Text1_->setText(QString::number(v_.Temps_timer));
     repertoireAffiche_ = QString::fromStdString(v_.repertoire);
     Text2_->setText(repertoireAffiche_);
-    Text3_->setText(QString::number(principale_.periodeChenillard()));  // the period in force
-    principale_.actualiserCartes();  // a card plugged in since the start is offered
-    for (const QString& nom : principale_.listeCartes()) DevicesBox_->addItem(nom);
-    DevicesBox_->setCurrentIndex(principale_.carteChoisie());
+    Text3_->setText(QString::number(marche_.periodeChenillard()));  // the period in force
+    marche_.actualiserCartes();  // a card plugged in since the start is offered
+    for (const QString& nom : marche_.listeCartes()) DevicesBox_->addItem(nom);
+    DevicesBox_->setCurrentIndex(marche_.carteChoisie());
     (v_.analyse.bandes ? Bandes_ : Echantillons_)->setChecked(true);
     GainAuto_->setChecked(v_.analyse.gainAuto);
     Rythme_->setChecked(v_.analyse.rythme);
@@ -142,17 +142,17 @@ void Options::Command1_Click() {
     // A folder the box was never given (changed elsewhere since) is not written back.
     if (Text2_->text() != repertoireAffiche_) v_.repertoire = Text2_->text().toStdString();
     v_.analyse = {Bandes_->isChecked(), GainAuto_->isChecked(), Rythme_->isChecked()};
-    principale_.appliquerAnalyse();
+    marche_.appliquerAnalyse();
     std::optional<Texte> erreur = SauverOptions(v_);
     if (!erreur) erreur = SauverAnalyse(v_);
     // The card is kept by its name, so that it is found again whatever its place in a later list.
-    const int carte = principale_.carteChoisie();
-    const auto& cartes = principale_.listeCartes();
+    const int carte = marche_.carteChoisie();
+    const auto& cartes = marche_.listeCartes();
     if (!erreur && carte >= 0 && carte < static_cast<int>(cartes.size())) {
         erreur = SauverCarte(v_, cartes[static_cast<std::size_t>(carte)].toStdString(), carte == 0);
     }
-    principale_.ActualiserListes();
-    principale_.setPeriodeChenillard(*chenillard);
+    marche_.ActualiserListes();
+    marche_.setPeriodeChenillard(*chenillard);
     fermerSiEnregistre(*this, erreur, messages_);
 }
 

@@ -20,7 +20,7 @@ class Options : public QWidget {
     Q_OBJECT
 public:
     /// Builds the window, hidden, from the current settings.
-    Options(Variables& v, IMarche& principale, IMessages& messages);
+    Options(Variables& v, IMarche& marche, IMessages& messages);
 
     /// Puts a folder chosen elsewhere into the save-folder box; nothing is applied yet.
     void recevoirDossier(const QString& dossier);
@@ -45,7 +45,7 @@ private:
     void refuser(QLineEdit& champ, const QString& texte);
 
     Variables& v_;
-    IMarche& principale_;
+    IMarche& marche_;
     IMessages& messages_;
     QLineEdit* Text1_ = nullptr;
     QLineEdit* Text2_ = nullptr;

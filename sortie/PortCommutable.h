@@ -1,5 +1,5 @@
 #pragma once
-// The lamp output as the main window holds it, swapped for another while the program runs.
+// The lamp output as the run holds it, swapped for another while the program runs.
 
 #include <functional>
 #include <memory>
@@ -11,8 +11,8 @@
 
 namespace korvalen {
 
-/// The port the main window writes to: it hands every call to the output now open, and reopens
-/// one from new settings on request. All its calls come from the window's thread, so a swap never
+/// The port the run writes to: it hands every call to the output now open, and reopens one from
+/// new settings on request. All its calls come from the run's thread, so a swap never
 /// falls inside a sequence; each output keeps its own thread and its rules.
 class PortCommutable : public IPort {
 public:

@@ -141,6 +141,11 @@ bool ListeFichiers::setDossier(const QString& dossier) {
     return true;
 }
 
+void ListeFichiers::montrerNoms(const QStringList& noms) {
+    clear();
+    addItems(noms);
+}
+
 void ListeFichiers::refresh() {
     clear();
     if (dossier_.isEmpty()) return;

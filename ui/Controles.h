@@ -68,6 +68,8 @@ public:
     ~ListeFichiers() override;
     /// Points the list at `dossier` and re-reads it; false, with the list unchanged, when it does not exist.
     bool setDossier(const QString& dossier);
+    /// Shows the entries `noms` as they stand, without reading any folder.
+    void montrerNoms(const QStringList& noms);
     QString dossier() const { return dossier_; }
     void refresh();
     /// The selected file's name with extension, without folder; empty when none is selected.

@@ -33,13 +33,7 @@ constexpr std::uint32_t DONNEES = 0x378;
 // doubles; the save folder holds fete.lum, the current mode, in which B1 follows bar 1 above 60.
 struct Banc {
     explicit Banc(int tempsTimer = 200) {
-        Variables mode;
-        mode.SortieB[1].active = VRAI;
-        mode.SortieB[1].sens[1] = 2;
-        mode.SortieB[1].seuil[1] = 60;
-        std::ostringstream octets;
-        ecrireModes(mode, octets);
-        TemporaryFolder::write(modes.file("fete.lum"), octets.str());
+        ecrireMode("fete.lum", 2, 60);
         TemporaryFolder::write(modes.file("calme.lum"), "\"vide\"\r\n");
         TemporaryFolder::write(programme.file("Config.ini"), "[Options]\r\nTemps_timer=" + std::to_string(tempsTimer) +
                                                                  "\r\nrepertoire=" + modes.path() +
@@ -54,6 +48,19 @@ struct Banc {
         principale.reset();
     }
     Config_modes* fenetre() { return editeur->fenetre(); }
+    // The mode file `nom` in which B1 follows bar 1 in the sense `sens` (2 ">", 1 "<") of `seuil`; its bytes.
+    std::string ecrireMode(const std::string& nom, Entier sens, Entier seuil) {
+        Variables mode;
+        mode.SortieB[1].active = VRAI;
+        mode.SortieB[1].sens[1] = sens;
+        mode.SortieB[1].seuil[1] = seuil;
+        std::ostringstream octets;
+        ecrireModes(mode, octets);
+        TemporaryFolder::write(modes.file(nom), octets.str());
+        return octets.str();
+    }
+    // A second mode, in which B1 follows bar 1 below 25.
+    std::string ecrireSoir() { return ecrireMode("soir.lum", 1, 25); }
     template <class T = QWidget>
     T* ctl(QWidget* w, const QString& nom) {
         T* c = w->findChild<T*>(nom);
@@ -103,6 +110,7 @@ private slots:
     void namesAreReadAtEachCreation();
     void savedThresholdReachesThePortAtTheNextTick();
     void aModePickedInTheMainListShowsInTheOpenEditor();
+    void aModePickedInTheEditorGoesThroughTheRun();
     void aModeSavedInEnglishIsTheSameFile();
 };
 
@@ -214,13 +222,7 @@ void EditeurModesTest::savedThresholdReachesThePortAtTheNextTick() {
 
 void EditeurModesTest::aModePickedInTheMainListShowsInTheOpenEditor() {
     Banc b;
-    Variables soir;
-    soir.SortieB[1].active = VRAI;
-    soir.SortieB[1].sens[1] = 1;
-    soir.SortieB[1].seuil[1] = 25;
-    std::ostringstream octets;
-    ecrireModes(soir, octets);
-    TemporaryFolder::write(b.modes.file("soir.lum"), octets.str());
+    const std::string octets = b.ecrireSoir();
     QVERIFY(b.principale->Form_Load());
     b.principale->show();
     b.clic(b.principale.get(), "Command6");
@@ -237,8 +239,34 @@ void EditeurModesTest::aModePickedInTheMainListShowsInTheOpenEditor() {
     QVERIFY(b.ctl<QRadioButton>(e, "Option1[1]")->isChecked());
     // Saved without a change, the file comes back as it was.
     b.clic(e, "Command5");
-    QCOMPARE(TemporaryFolder::read(b.modes.file("soir.lum")), octets.str());
+    QCOMPARE(TemporaryFolder::read(b.modes.file("soir.lum")), octets);
     QVERIFY(b.messages.boxes.isEmpty());
+}
+
+// A double click in the editor's list makes the run load the mode: the run tells that the mode
+// changed, both labels show it, and the next refresh drives the lamps from it.
+void EditeurModesTest::aModePickedInTheEditorGoesThroughTheRun() {
+    Banc b;
+    b.ecrireSoir();
+    QVERIFY(b.principale->Form_Load());
+    b.principale->show();
+    b.clic(b.principale.get(), "Command6");
+    Config_modes* e = b.fenetre();
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    b.ctl<QComboBox>(e, "Combo1")->setCurrentIndex(9);  // B1
+    QSignalSpy charge(b.marche.get(), &Marche::modeCharge);
+
+    b.doubleClic(e, "soir.lum");
+    QCOMPARE(charge.count(), 1);
+    QCOMPARE(b.v.fichierLUM, std::string("soir.lum"));
+    QCOMPARE(b.ctl<QLabel>(b.principale.get(), "Label1")->text(), QString("soir"));
+    QCOMPARE(b.labelEditeur(), QString("soir"));
+    QCOMPARE(b.ctl<QSlider>(e, "Slider1[1]")->value(), 25);
+    // Level 0 on every bar: below 25, so B1 lights (fete.lum, the mode before, lit it above 60).
+    b.entree.queue(128);
+    b.clic(b.principale.get(), "Command3");  // "Lancement"
+    QTRY_COMPARE_WITH_TIMEOUT(b.dernierOctetB(), 2, 10000);
+    b.clic(b.principale.get(), "Command3");  // "Arret"
 }
 
 // The mode editor in English writes the very bytes it writes in French, and so does the options

@@ -8,7 +8,8 @@
 namespace korvalen::test {
 
 /// Main-window double for the secondary windows: counts what they ask of it. Its list refresh
-/// runs `surActualiser`, where a test puts what the real wiring does (refresh the editor's list).
+/// runs `surActualiser`, where a test puts what the real wiring does (refresh the editor's list),
+/// and its loading of a mode `surChargerMode`.
 class FenetrePrincipaleEnregistree : public IMarche {
 public:
     bool ActualiserListes() override {
@@ -16,6 +17,10 @@ public:
         return surActualiser ? surActualiser() : true;
     }
     void afficherNomMode() override { ++nomsAffiches; }
+    void chargerMode(const QString& nom) override {
+        modesCharges.push_back(nom);
+        if (surChargerMode) surChargerMode(nom);
+    }
     void afficherSorties() override { ++sortiesAffichees; }
     void ecrireSorties() override { ++sortiesEcrites; }
     void setLegendeBoutonDirect(int k, const QString& legende) override {
@@ -29,6 +34,8 @@ public:
     void choisirCarte(int position) override { carte = position; }
 
     std::function<bool()> surActualiser;
+    std::function<void(const QString&)> surChargerMode;
+    std::vector<QString> modesCharges;
     int actualisations = 0, nomsAffiches = 0, sortiesAffichees = 0, sortiesEcrites = 0;
     std::vector<QString> legendes;
     int periode = 60;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1096,10 +1097,18 @@ void FPrincipaleTest::remotePressSetsTheLiveButtonState() {
     QCOMPARE(b.v.boutonsDirects[1], Entier(0));
     QCOMPARE(b.direct(1)->valeur(), 0);
 
-    // A button the mouse could not press is refused, and its state stays.
-    b.direct(4)->setEnabled(false);
+    // While a question keeps the mouse off the window, a press is refused and the state stays.
+    QMessageBox question(QMessageBox::NoIcon, "Quitter", "Voulez-vous vraiment Quitter!",
+                         QMessageBox::Yes | QMessageBox::No, &b.fenetre());
+    question.setModal(true);
+    question.show();
+    QVERIFY(b.fenetre().questionOuverte());
     QVERIFY(!b.marche().cliquerBoutonDirect(4));
     QCOMPARE(b.v.boutonsDirects[4], Entier(0));
+    question.close();
+    QVERIFY(!b.fenetre().questionOuverte());
+    QVERIFY(b.marche().cliquerBoutonDirect(4));
+    QCOMPARE(b.v.boutonsDirects[4], Entier(1));
     b.lancer();
 }
 

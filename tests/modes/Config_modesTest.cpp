@@ -48,6 +48,13 @@ struct Banc {
     Config_modes& ouvrir() {
         editeur = std::make_unique<Config_modes>(v, principale, messages, dialogues);
         principale.surActualiser = [this] { return editeur->pointerListe(); };
+        // What the run does with a mode to load: it reads it and the editor shows it.
+        principale.surChargerMode = [this](const QString& nom) {
+            v.fichierLUM = nom.toStdString();
+            editeur->afficherNomMode();
+            ChargerModes(v);
+            editeur->affichageconfigsorties();
+        };
         editeur->Form_Load();
         return *editeur;
     }
@@ -404,7 +411,7 @@ void Config_modesTest::doubleClickPicksTheMode() {
     b.editeur->File1_DblClick();
     QCOMPARE(b.v.fichierLUM, std::string("soiree.lum"));
     QCOMPARE(b.label()->text(), QString("soiree"));
-    QCOMPARE(b.principale.nomsAffiches, 1);
+    QCOMPARE(b.principale.modesCharges, std::vector<QString>{"soiree.lum"});  // through the run
     QCOMPARE(b.v.SortieB[0].seuil[5], 25);
     QVERIFY(b.active()->isChecked());
     verifierGroupe(b, 5, {25, true, false});

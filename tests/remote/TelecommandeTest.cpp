@@ -33,6 +33,7 @@
 #include "settings/FenetreTelecommande.h"
 #include "remote/MidiRtMidi.h"
 #include "remote/OscLiblo.h"
+#include "remote/Pilotage.h"
 #include "remote/Telecommande.h"
 #include "ui/Controles.h"
 #include "doubles/EnFrancais.h"
@@ -58,7 +59,7 @@ std::uint16_t portLibre() {
 }
 
 // The main window over test doubles, three mode files a.lum, b.lum, c.lum told apart by the first
-// threshold of output A0 (10, 20, 30), and the remote control wired as the program wires it.
+// threshold of output A0 (10, 20, 30), and the remote control wired to the run as the program wires it.
 struct Banc : DoublesPrincipale {
     Banc() {
         int seuil = 10;
@@ -70,15 +71,12 @@ struct Banc : DoublesPrincipale {
             seuil += 10;
             if (SauverModes(m)) qFatal("cannot write the mode files");
         }
-        marche = std::make_unique<Marche>(v, cartes, entree, port, messages,
-                                          Emplacements::ensemble(dossier.path().toStdString()));
+        pilotage = std::make_unique<Pilotage>(v, cartes, entree, port, messages,
+                                              Emplacements::ensemble(dossier.path().toStdString()));
+        marche = &pilotage->marche;
+        telecommande = &pilotage->telecommande;
         fenetre = std::make_unique<FPrincipale>(*marche, messages);
         if (!fenetre->Form_Load()) qFatal("start-up failed");
-        telecommande = std::make_unique<Telecommande>(*marche, messages);
-        QObject::connect(marche.get(), &Marche::boutonDirectChange, telecommande.get(),
-                         &Telecommande::boutonDirectChange);
-        QObject::connect(marche.get(), &Marche::sortiesChangees, telecommande.get(),
-                         &Telecommande::sortiesChangees);
     }
     BoutonDirect* direct(int k) { return fenetre->findChild<BoutonDirect*>(QString("Check2[%1]").arg(k)); }
     std::array<int, 5> boutons() {
@@ -97,9 +95,10 @@ struct Banc : DoublesPrincipale {
     }
 
     QTemporaryDir dossier;
-    std::unique_ptr<Marche> marche;
+    std::unique_ptr<Pilotage> pilotage;
+    Marche* marche = nullptr;
+    Telecommande* telecommande = nullptr;
     std::unique_ptr<FPrincipale> fenetre;
-    std::unique_ptr<Telecommande> telecommande;
 };
 
 // An OSC surface on the loopback: sends from its own port and keeps the lamps' states sent back.
@@ -823,7 +822,7 @@ void TelecommandeTest::learningTakesTheNextNoteOnInsteadOfActing() {
     MidiEnregistre midi;
     b.telecommande->brancherMidi(midi, ReglagesMidi{});  // MIDI off in Config.ini
     QCOMPARE(midi.ouvertures, 0);
-    QSignalSpy notes(b.telecommande.get(), &Telecommande::noteApprise);
+    QSignalSpy notes(b.telecommande, &Telecommande::noteApprise);
     QVERIFY(b.telecommande->apprendre("jack"));
     QCOMPARE(midi.ouvertures, 1);
     QCOMPARE(midi.reglages.pilote, std::string("jack"));
