@@ -14,7 +14,7 @@
 #     20 dB quieter;
 #   - the kick's lamp at 80 with the bands and the gain (the README's threshold for music with a bass
 #     line) on the same mix with a bass guitar playing eighth notes from E2 to D3, and on the drums
-#     alone (KORVALEN_BENCH_BASSE_SEULE=1 runs these two only);
+#     alone (the part "bass" of PARTS, where the parts are chosen);
 #   - the chaser on the beat: the F-measure of its steps against the beats (within 70 ms) of a drum
 #     loop at 90, 120 and 140 beats a minute, after 5 s to find the tempo, and the signed offset of
 #     each step from its beat (median, share within 30 ms);
@@ -229,13 +229,6 @@ write_mode "$T/modes/bass.lum" 0:0:80
 echo "Each bar's answer to a sine at its centre starting over silence, offline, read every 16 samples: ms until within 6 dB of its level:$(awk '$1 == "tone" { printf " bar %s %s;", $2, $3 }' "$T/ideal_fixe")"
 
 for period in $PERIODS; do
-    echo "The kick's lamp at 80 with the gain, ${period} ms refresh: a bass line beside the drums, then the drums alone"
-    run "bass_gain$period" "Bandes=1\r\nGainAuto=1\r\n" basse 120 0 0 "$period" "" bass.lum
-    report "bass_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_bass"
-    run "drums80_gain$period" "Bandes=1\r\nGainAuto=1\r\n" kicks 120 0 0 "$period" "" bass.lum
-    report "drums80_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_gain"
-    # KORVALEN_BENCH_BASSE_SEULE=1: these two runs only.
-    [ -n "${KORVALEN_BENCH_BASSE_SEULE:-}" ] && continue
     echo "Lamps on the kick's, snare's, hi-hat's and chord's bars, ${period} ms refresh, ${SECONDS_RUN} s of kicks at about 120 a minute"
     run "samples$period" "" kicks 120 0 0 "$period";                                report "samples$period" lamp 0.050 0 "B:0:0:65:kick"
     run "bands$period" "Bandes=1\r\n" kicks 120 0 0 "$period" "" fixe.lum
@@ -255,4 +248,12 @@ for period in $PERIODS; do
     echo "The loop at 120 giving way to -70 dBFS hiss for 10 s, ${period} ms refresh"
     run "hiss$period" "Bandes=1\r\nGainAuto=1\r\nRythme=1\r\n" loop 120 0 1 "$period" 10
     report "hiss$period" hiss 0.070 0
+    # Asked for by name among the parts (PARTS=bass runs it alone), or always where the parts are not chosen.
+    if [[ " ${PARTS:-bass} " == *" bass "* ]]; then
+        echo "The kick's lamp at 80 with the gain, ${period} ms refresh: a bass line beside the drums, then the drums alone"
+        run "bass_gain$period" "Bandes=1\r\nGainAuto=1\r\n" basse 120 0 0 "$period" "" bass.lum
+        report "bass_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_bass"
+        run "drums80_gain$period" "Bandes=1\r\nGainAuto=1\r\n" kicks 120 0 0 "$period" "" bass.lum
+        report "drums80_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_gain"
+    fi
 done
