@@ -13,9 +13,12 @@ namespace {
 
 using Complexe = std::complex<double>;
 
-/// Order of each bar's low-pass prototype. Order 5 keeps a full-scale tone 48 dB down two bars
-/// away, as the spectrum of a long window did; bar 1 takes order 3, which is enough there (the
-/// nearest bars two away lie at more than four times its upper edge) and answers a kick sooner.
+/// Order of each bar's low-pass prototype. Bar 1 takes order 3, which answers a kick sooner (with
+/// order 4 an ideal reading of bar 1 crosses the drum mix's kicks 3.4 ms later, 11 ms with 5). Each bar's
+/// edges are 1.62 times apart, so a bar two away begins only 1.62 times past an edge, and a
+/// full-scale tone shows there (on the bands alone): from its bar's centre under 20 on most bars,
+/// but 34 on bar 1 from bar 3's and 17 on bar 10 from bar 8's; near an edge more, 46 on bar 1 from
+/// 110 Hz (bar 3), 36 on bar 10 from 1,850 Hz (bar 8), 23 on bar 9 from the top of bar 7.
 constexpr std::array<int, NB_BARRES> ORDRES{3, 5, 5, 5, 5, 5, 5, 5, 5, 5};
 
 /// How far a band's peak may stand above its long mean and still be a held sound: three equal

@@ -12,6 +12,9 @@
 #     same threshold after the onset; the chord lamp's switch-ons; with the single samples (the
 #     kick's lamp above 65), with the bands, and with the bands and the automatic gain, loud and
 #     20 dB quieter;
+#   - the kick's lamp at 80 with the bands and the gain (the README's threshold for music with a bass
+#     line) on the same mix with a bass guitar playing eighth notes from E2 to D3, and on the drums
+#     alone (the part "bass" of PARTS, where the parts are chosen);
 #   - the chaser on the beat: the F-measure of its steps against the beats (within 70 ms) of a drum
 #     loop at 90, 120 and 140 beats a minute, after 5 s to find the tempo, and the signed offset of
 #     each step from its beat (median, share within 30 ms);
@@ -22,13 +25,13 @@
 #   - the processor share of the program (all its threads) with all three options on, and with the
 #     single samples alone, over each run.
 # Usage: bash bench/bench_analyse.sh [BUILD_DIR (build)] [SECONDS_PER_RUN (30)]
-# PERIODS picks the refresh periods, PARTS the parts among "lamps beat song hiss" (all by default).
+# PERIODS picks the refresh periods, PARTS the parts among "lamps beat song hiss bass" (all by default).
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$SRC/build}" && pwd)
 SECONDS_RUN=${2:-30}
 PERIODS=${PERIODS:-200 10}
-PARTS=${PARTS:-lamps beat song hiss}
+PARTS=${PARTS:-lamps beat song hiss bass}
 source "$SRC/tests/lib/common.sh"
 source "$SRC/tests/lib/program.sh"
 BIN="$BUILD/korvalen" SHIM="$BUILD/tests/port/libppdev_shim.so" MIX="$BUILD/bench/bench_mix"
@@ -220,6 +223,11 @@ EOF2
     write_mode "$T/modes/$name.lum" $(tr ' ' '\n' < "$T/lamps_$name" | awk -F: '{ r = ($1 == "A" ? "a" ($2 == 3 ? 2 : $2) : $2); print r ":" $3 ":" $4 }')
     echo "The bands offline, $name mix: $(awk '$1 == "offline" { n[$2] = n[$2] " " $4 ":" $5 } END { for (i in n) printf "%s lamp (threshold:F)%s; ", i, n[i] }' "$T/ideal_$name")"
 done
+# The kick's lamp with a bass line beside the drums, and on the drums alone, at the threshold the
+# README gives for music with a bass line (80 with the gain).
+"$BANDES" 120 "$MUSIC" 0 auto basse > "$T/ideal_bass"
+echo "B:0:0:80:kick" > "$T/lamps_bass"
+write_mode "$T/modes/bass.lum" 0:0:80
 echo "Each bar's answer to a sine at its centre starting over silence, offline, read every 16 samples: ms until within 6 dB of its level:$(awk '$1 == "tone" { printf " bar %s %s;", $2, $3 }' "$T/ideal_fixe")"
 
 for period in $PERIODS; do
@@ -249,5 +257,16 @@ for period in $PERIODS; do
     echo "The loop at 120 giving way to -70 dBFS hiss for 10 s, ${period} ms refresh"
     run "hiss$period" "Bandes=1\r\nGainAuto=1\r\nRythme=1\r\n" loop 120 0 1 "$period" 10
     report "hiss$period" hiss 0.070 0
+  fi
+  if [[ " $PARTS " == *" bass "* ]]; then
+    echo "The kick's lamp at 80 with the gain, ${period} ms refresh: a bass line beside the drums, then the drums alone"
+    run "bass_gain$period" "Bandes=1
+GainAuto=1
+" basse 120 0 0 "$period" "" bass.lum
+    report "bass_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_bass"
+    run "drums80_gain$period" "Bandes=1
+GainAuto=1
+" kicks 120 0 0 "$period" "" bass.lum
+    report "drums80_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_gain"
   fi
 done

@@ -3,7 +3,8 @@
 // kick's onset. The ideal is bar 1's own filter read at every sample with no mean, no hop and no
 // hand-over: the first sample whose magnitude reaches the threshold's amplitude (with the automatic
 // gain, the gain the measure had just before the onset).
-// Usage: bench_bandes BPM SECONDS GAIN_DB auto|fixe
+// With "basse", a bass guitar plays eighth notes from E2 to D3 beside the drums and the chord.
+// Usage: bench_bandes BPM SECONDS GAIN_DB auto|fixe [basse]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -52,14 +53,15 @@ std::vector<double> entre(const std::vector<double>& t, double de, double a) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BPM SECONDS GAIN_DB auto|fixe\n", argv[0]);
+    if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "basse") == 0)) {
+        std::fprintf(stderr, "usage: %s BPM SECONDS GAIN_DB auto|fixe [basse]\n", argv[0]);
         return 2;
     }
     const double bpm = std::atof(argv[1]), secondes = std::atof(argv[2]);
     const bool gainAuto = std::strcmp(argv[4], "auto") == 0;
-    const test::Mix mix = test::mixBatterie(bpm, secondes, test::kicksIrreguliers(bpm, secondes),
-                                            std::pow(10.0, std::atof(argv[3]) / 20.0));
+    const double volume = std::pow(10.0, std::atof(argv[3]) / 20.0);
+    test::Mix mix = test::mixBatterie(bpm, secondes, test::kicksIrreguliers(bpm, secondes), volume);
+    if (argc == 6) test::ajouterBasse(mix.son, bpm, 0.1, volume);
     // The measure hop by hop, and the gain it followed.
     const std::size_t pas = LecteurSon::PAS;
     AnalyseSon analyse(RATE);
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
         std::printf("ideal %.0f %.1f %.1f\n", seuil, mediane(ideaux), maximum(ideaux));
     }
     // The measure itself, offline: each instrument's lamp on its bar, F-measure, median and worst
-    // delay from the onset to the end of the hop that lights it.
+    // delay from the onset to the end of the hop that lights it, switch-ons and onsets counted.
     struct Lampe {
         const char* nom;
         int barre;
@@ -111,8 +113,9 @@ int main(int argc, char** argv) {
                 const auto a = std::find_if(trouves.begin(), trouves.end(), [t](double x) { return x >= t && x <= t + 0.05; });
                 if (a != trouves.end()) retards.push_back((*a - t) * 1000);
             }
-            std::printf("offline %s %d %.0f %.3f %.1f %.1f\n", lampe.nom, lampe.barre + 1, seuil,
-                        test::fMesure(attendus, trouves, 0.05), mediane(retards), maximum(retards));
+            std::printf("offline %s %d %.0f %.3f %.1f %.1f %zu %zu\n", lampe.nom, lampe.barre + 1, seuil,
+                        test::fMesure(attendus, trouves, 0.05), mediane(retards), maximum(retards), trouves.size(),
+                        attendus.size());
         }
     }
     // Each bar alone: a sine at its centre, half of full scale, starts over silence; how long until

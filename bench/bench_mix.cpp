@@ -1,8 +1,9 @@
 // Writes a synthesized drum mix as raw 16-bit little-endian mono at 11025 Hz, for the analysis
 // benchmark, and prints the times of its events in seconds: each kick's, snare's and hi-hat's onset,
 // named, for "kicks"; the tempo's beats otherwise.
-// Usage: bench_mix OUT.raw kicks|loop|song BPM SECONDS GAIN_DB [HISS_SECONDS]
-// "song" is a drum part with syncopation and fills that goes from BPM to BPM * 8/7 halfway.
+// Usage: bench_mix OUT.raw kicks|basse|loop|song BPM SECONDS GAIN_DB [HISS_SECONDS]
+// "song" is a drum part with syncopation and fills that goes from BPM to BPM * 8/7 halfway; "basse"
+// is the "kicks" mix with a bass guitar playing eighth notes from E2 to D3 beside it.
 // With HISS_SECONDS the mix gives way to white noise at -70 dBFS (a line input's hiss) for that long.
 #include <algorithm>
 #include <cmath>
@@ -57,11 +58,12 @@ Mix chanson(double bpm, double secondes, double gain) {
 
 int main(int argc, char** argv) {
     if (argc != 6 && argc != 7) {
-        std::fprintf(stderr, "usage: %s OUT.raw kicks|loop|song BPM SECONDS GAIN_DB [HISS_SECONDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.raw kicks|basse|loop|song BPM SECONDS GAIN_DB [HISS_SECONDS]\n", argv[0]);
         return 2;
     }
     using namespace korvalen::test;
-    const std::string kind = argv[2];
+    const bool basse = std::string(argv[2]) == "basse";
+    const std::string kind = basse ? "kicks" : argv[2];
     const double bpm = std::atof(argv[3]), seconds = std::atof(argv[4]);
     const double gain = std::pow(10.0, std::atof(argv[5]) / 20.0);
     // Irregular kicks for the lamp on the kick; kicks on beats 1 and 3 for the beat tracking; a
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
                                                  kind == "kicks" ? kicksIrreguliers(bpm, seconds) : kicksUnSurDeux(bpm, seconds),
                                                  gain);
     std::vector<float> son = mix.son;
+    if (basse) ajouterBasse(son, bpm, 0.1, gain);
     if (argc == 7) {
         std::uint32_t x = 99;
         const double niveau = std::pow(10.0, -70.0 / 20.0) * std::sqrt(3.0);  // RMS -70 dBFS

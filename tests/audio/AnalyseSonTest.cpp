@@ -50,12 +50,14 @@ std::size_t tickA(double secondes) { return static_cast<std::size_t>(secondes * 
 struct SonPur {
     double hz;
     int barre;
+    float deuxBarresPlusLoin = 20.0f;  // the most a bar two or more away may show
 };
 
 class BandesSonsPurs : public ::testing::TestWithParam<SonPur> {};
 
-// A full-scale tone fills its own bar; its neighbours may share it through the window's leakage,
-// bars further away stay low.
+// A full-scale tone fills its own bar; its neighbours may share it through their filters' skirts,
+// bars further away stay low: under 20 for most tones, as measured for the others (the edges are
+// only 1.62 times apart, and bar 1's filter is of a lower order, bar 10's wide).
 TEST_P(BandesSonsPurs, UnSonPurAllumeSaBarre) {
     const auto ticks = jouer(test::sinus(GetParam().hz, 0.3), BANDES);
     const auto& n = ticks.back();
@@ -64,14 +66,20 @@ TEST_P(BandesSonsPurs, UnSonPurAllumeSaBarre) {
     EXPECT_GE(n[static_cast<std::size_t>(barre)], 95.0f);
     for (int k = 0; k < NB_BARRES; ++k) {
         if (std::abs(k - barre) > 1) {
-            EXPECT_LE(n[static_cast<std::size_t>(k)], 20.0f) << "bar " << k;
+            EXPECT_LE(n[static_cast<std::size_t>(k)], GetParam().deuxBarresPlusLoin) << "bar " << k;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tons, BandesSonsPurs,
                          ::testing::Values(SonPur{50, 0}, SonPur{100, 1}, SonPur{300, 4}, SonPur{1000, 6},
-                                           SonPur{2500, 8}, SonPur{4500, 9}));
+                                           SonPur{2500, 8}, SonPur{4500, 9},
+                                           // Bar 3: 34 on bar 1 from its centre, 46 from a bass's A string.
+                                           SonPur{134, 2, 36.0f}, SonPur{110, 2, 48.0f},
+                                           // Bar 8: 17 on bar 10 from its centre, 36 near its top.
+                                           SonPur{1495, 7}, SonPur{1850, 7, 38.0f},
+                                           // The top of bar 7: 23 on bar 9.
+                                           SonPur{1170, 6, 25.0f}));
 
 // The kick's bar rises within 30 ms of the onset and falls before the next beat at 180 a minute;
 // the chord and the hi-hat alone leave it dark.
@@ -139,6 +147,42 @@ TEST(Bandes, ChaqueInstrumentAllumeSesBarresEtPasCellesDesAutres) {
         for (const int k : instrument.restent) {
             for (const auto& n : niveaux) ASSERT_LT(n[static_cast<std::size_t>(k)], 50.0f) << instrument.nom << ", bar " << k + 1;
         }
+    }
+}
+
+// The kick's lamp on bar 1 with the automatic gain, hop by hop as the reader measures, over 30 s of
+// the drum mix with and without a bass guitar playing eighth notes from E2 to D3 beside it: at the
+// threshold given for music with a bass line, it keeps to the kicks in both (each onset of the bass
+// lights bar 1 to 70 and more through its filter's skirt), at most 20 ms after each in the median.
+TEST(Bandes, AvecUneBasseLaLampeDeLaGrosseCaisseResteSurLesKicks) {
+    constexpr float SEUIL_AVEC_BASSE = 80.0f;
+    constexpr double BPM = 120, DUREE = 30, DEBUT = 5;  // the gain settles first
+    for (const bool basse : {false, true}) {
+        test::Mix mix = test::mixBatterie(BPM, DUREE, test::kicksIrreguliers(BPM, DUREE));
+        if (basse) test::ajouterBasse(mix.son, BPM);
+        AnalyseSon analyse(RATE);
+        std::vector<double> allumages, retards;
+        bool allume = false;
+        for (std::size_t i = 0; i + LecteurSon::PAS <= mix.son.size(); i += LecteurSon::PAS) {
+            const float n = analyse.bandesDe(true, mix.son.data() + i, LecteurSon::PAS, LecteurSon::PAS / RATE)[0];
+            const double t = static_cast<double>(i + LecteurSon::PAS) / RATE;
+            if (n > SEUIL_AVEC_BASSE && !allume && t >= DEBUT) allumages.push_back(t);
+            allume = n > SEUIL_AVEC_BASSE;
+        }
+        std::vector<double> kicks;
+        for (const double k : mix.kicks) {
+            if (k < DEBUT || k > DUREE - 0.5) continue;
+            kicks.push_back(k);
+            const auto a = std::find_if(allumages.begin(), allumages.end(), [k](double x) { return x >= k && x <= k + 0.05; });
+            if (a != allumages.end()) retards.push_back(*a - k);
+        }
+        std::erase_if(allumages, [&](double x) { return x > DUREE - 0.5; });
+        ASSERT_FALSE(retards.empty());
+        std::sort(retards.begin(), retards.end());
+        const double f = test::fMesure(kicks, allumages, 0.05);
+        EXPECT_GE(f, basse ? 0.95 : 1.0) << (basse ? "with" : "without") << " the bass: " << allumages.size()
+                                         << " switch-ons for " << kicks.size() << " kicks";
+        EXPECT_LE(retards[retards.size() / 2], 0.020) << (basse ? "with" : "without") << " the bass";
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Test sounds made from numbers: tones, and a drum mix with a held chord whose kick times are known.
+// Test sounds made from numbers: tones, a drum mix with a held chord whose kick times are known, and
+// a bass line to play beside it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -85,6 +87,28 @@ inline void ajouterAccord(std::vector<float>& son, double gain = 1.0) {
     for (const double hz : {220.0, 277.18, 329.63}) {
         for (std::size_t n = 0; n < son.size(); ++n) {
             synthese::ajouter(son, 0, n, 0.12 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / RATE), gain);
+        }
+    }
+}
+
+/// A bass guitar playing eighth notes at `bpm` from `debut` seconds, walking up and down between E2
+/// and D3 (82 to 147 Hz), each note plucked and held until the next: a fundamental and two
+/// harmonics that rise within 3 ms and fade, peak 0.4 times `gain`.
+inline void ajouterBasse(std::vector<float>& son, double bpm, double debut = 0.1, double gain = 1.0) {
+    // E2 G2 A2 B2 D3 B2 A2 G2, then again.
+    constexpr double NOTES[] = {82.41, 98.00, 110.00, 123.47, 146.83, 123.47, 110.00, 98.00};
+    const double croche = 30.0 / bpm;
+    int k = 0;
+    for (double t0 = debut; t0 < static_cast<double>(son.size()) / RATE; t0 += croche, ++k) {
+        const double hz = NOTES[k % 8];
+        double phase = 0.0;
+        for (std::size_t n = 0; n < static_cast<std::size_t>(croche * RATE); ++n) {
+            const double t = static_cast<double>(n) / RATE;
+            phase += 2.0 * std::numbers::pi * hz / RATE;
+            // The next pluck stops the string: the note ends within 3 ms, without a click.
+            const double enveloppe = std::min({1.0, t / 0.003, (croche - t) / 0.003}) * std::exp(-t / 0.4);
+            const double corde = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(3 * phase);
+            synthese::ajouter(son, t0, n, 0.4 / 1.75 * enveloppe * corde, gain);
         }
     }
 }

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         PaquetCase{"emptyBundle", paquet({}), {"-"}},
         PaquetCase{"nestedEmptyBundles", paquet({paquet({}), paquet({paquet({})})}), {"-"}},
         PaquetCase{"thousandsOfEmptyBundles", paquet(std::vector<std::string>(3000, paquet({}))), {"-"}},
+        PaquetCase{"thousandsOfNestedEmptyBundles", imbrique(2999, paquet({})), {"-"}},
         PaquetCase{"emptyBundleBesideAMessage", paquet({paquet({}), B1}), {"/korvalen/bouton/1 1"}},
         PaquetCase{"fourDeep", imbrique(4, B1), {"/korvalen/bouton/1 1"}},
         PaquetCase{"fiveDeep", imbrique(5, B1), {"-"}},

@@ -602,9 +602,18 @@ void TelecommandeTest::midiReel(const std::string& pilote) {
         return lampes;
     };
 
+    // The server may join the pad to our port a few cycles after openPort returns: until a message
+    // gets through, send a SysEx, which plays nothing but is counted when it comes.
+    const Octets sysex{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    for (int essai = 0; essai < 250 && b.telecommande->ignores() == 0; ++essai) {
+        envoyer(sysex);
+        QTest::qWait(20);
+    }
+    QVERIFY(b.telecommande->ignores() > 0);
     envoyer({0x90, 37, 100});
     QTRY_COMPARE(b.boutons(), (std::array<int, 5>{0, 1, 0, 0, 0}));
     QTRY_COMPARE(lampesRecues(), (std::vector<Octets>{{0x90, 37, 127}}));
+    const std::uint64_t ignores = b.telecommande->ignores();  // every SysEx sent so far has come
     envoyer({0xC0, 1});
     QTRY_COMPARE(b.mode(), std::string("b.lum"));
     QCOMPARE(b.seuilLu(), 20);
@@ -613,10 +622,10 @@ void TelecommandeTest::midiReel(const std::string& pilote) {
     envoyer({0x80, 37, 0});  // a note-off leaves the button down
     // A SysEx reaches our reader, which refuses and counts it; the clock is left out by the library.
     envoyer({0xF8});
-    envoyer({0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7});
+    envoyer(sysex);
     envoyer({0x90, 37, 1});
     QTRY_COMPARE(b.boutons(), (std::array<int, 5>{0, 0, 0, 0, 0}));
-    QCOMPARE(b.telecommande->ignores(), std::uint64_t(1));
+    QCOMPARE(b.telecommande->ignores(), ignores + 1);
     QTRY_COMPARE(lampesRecues(), (std::vector<Octets>{{0x90, 37, 127}, {0x90, 37, 0}}));
 }
 
