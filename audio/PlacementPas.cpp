@@ -113,10 +113,11 @@ std::optional<BoucleBattements::Ligne> BoucleBattements::ligneAttaques(double re
 }
 
 std::optional<BoucleBattements::Ligne> BoucleBattements::ligneNouveauTempo(double tenue) const {
-    // From the loop's last held attack, an attack a new period later (a snare may rise less than a
-    // clear one) and a clear one two periods later: the beats moving by the same each beat, past the
-    // loop's window already at the second. Not much farther from the loop's period than a tempo
-    // change goes: a fill's sixteenths lie a quarter beat apart.
+    // From the loop's last held attack (or its place for a beat missed since), an attack a new
+    // period later (a snare may rise less than a clear one) and a clear one two periods later: the
+    // beats moving by the same each beat, past the loop's window already at the second. Not much
+    // farther from the loop's period than a tempo change goes: a fill's sixteenths lie a quarter
+    // beat apart.
     const std::size_t n = std::min(nbAttaques_, attaques_.size());
     const float seuil = seuilNette();
     const double jeu = JEU_LIGNE_S * frequence_;
@@ -173,6 +174,7 @@ void BoucleBattements::verrouiller(double battement, double periode, double main
     // The tracker's beats waver: the phase is the attack's, when one lies near.
     if (const Attaque* a = plusProche(battement, periode / 4)) battement = a->position;
     derniereTenue_ = battement;
+    nbManques_ = 0;
     verrouillee_ = true;
     periode_ = periode;
     prochain_ = battement + periode;
@@ -253,10 +255,20 @@ std::optional<BattementDit> BoucleBattements::avancer(double maintenant) {
     const Attaque* a = plusProche(battement, periode / 4);
     const bool attaquesRecentes =
         nbAttaques_ > 0 && attaques_[(nbAttaques_ - 1) % attaques_.size()].position > battement - periode;
-    if ((!a || std::abs(a->position - battement) > periode / 8) && attaquesRecentes) {
+    const bool manque = !a || std::abs(a->position - battement) > periode / 8;
+    if (!manque) nbManques_ = 0;
+    if (manque && attaquesRecentes) {
         // The beat's attack far off or missing while attacks come: perhaps the tempo moved by
-        // more than the window lets the differences grow.
-        if (const std::optional<Ligne> l = ligneNouveauTempo(derniereTenue_)) {
+        // more than the window lets the differences grow. The bar line's own attack may be lost
+        // after a fill: the loop's places for the beats missed since then stand for it.
+        if (nbManques_ == static_cast<int>(manques_.size())) {
+            std::copy(manques_.begin() + 1, manques_.end(), manques_.begin());
+            --nbManques_;
+        }
+        manques_[static_cast<std::size_t>(nbManques_++)] = battement;
+        std::optional<Ligne> l = ligneNouveauTempo(derniereTenue_);
+        for (int k = 0; !l && k < nbManques_; ++k) l = ligneNouveauTempo(manques_[static_cast<std::size_t>(k)]);
+        if (l) {
             verrouiller(l->dernier, l->periode, maintenant);
             nbSuiveur_ = 0;  // the tracker's line is the old tempo's for a while yet
             return BattementDit{l->dernier, prochain_, periode_};

@@ -75,7 +75,8 @@ private:
     float seuilNette() const;
     /// The clear attack (any attack with `toutes`) nearest `position` within `fenetre`, if any.
     const Attaque* plusProche(double position, double fenetre, bool toutes = false) const;
-    /// A line of attacks from the loop's last held one, `tenue`, at a new period near the loop's.
+    /// A line of attacks from `tenue` (the loop's last held attack, or its place for a beat missed
+    /// since) at a new period near the loop's.
     std::optional<Ligne> ligneNouveauTempo(double tenue) const;
     /// The force of the attacks nearest to `n` beats of a line ending at `dernier`.
     float forceLigne(double dernier, double periode, int n) const;
@@ -100,6 +101,8 @@ private:
     int nbEcarts_ = 0;
     int perdus_ = 0;
     double derniereTenue_ = 0;  // the last attack a beat of the loop took
+    std::array<double, BATTEMENTS_PERDUS> manques_{};  // the loop's places of the beats missed since, oldest first
+    int nbManques_ = 0;
 };
 
 /// Decides the chaser's steps on the beats: a step on the predicted beat when the tempo is known,

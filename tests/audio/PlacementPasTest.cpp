@@ -117,6 +117,7 @@ struct Partie {
     bool fills = false, syncopes = false;
     double suiveurDes = 0;
     float caisse = 9.0f;
+    bool premierMuet = false;  // the first beat gives no attack (a kick lost after a fill)
 };
 
 struct Suite {
@@ -133,7 +134,7 @@ Suite suite(const std::vector<Partie>& parties) {
         int n = 0;
         for (double t = p.premier; t < p.fin - 1e-9; t += beat, ++n) {
             s.battements.push_back(t);
-            s.attaques.push_back({t, n % 2 == 0 ? 12.0f : p.caisse});
+            if (n > 0 || !p.premierMuet) s.attaques.push_back({t, n % 2 == 0 ? 12.0f : p.caisse});
             s.attaques.push_back({t + beat / 2, 5.0f});
             if (p.fills && n % 16 == 15) {
                 for (int k = 1; k < 4; ++k) s.attaques.push_back({t + k * beat / 4, 9.0f});
@@ -236,8 +237,9 @@ INSTANTIATE_TEST_SUITE_P(
         // from the change: each beat moves by an eighth of a beat, past the loop's window at the second.
         CasSuivi{"fasterOnABarLineWeakSnares",
                  {{0, 17.2, 112, 0.1, true, true, 0, 5.2f}, {17.2, 40, 128, 17.243, true, true, 20.2, 5.2f}}, 17.243, 40},
-        CasSuivi{"slowerOnABarLineWeakSnares",
-                 {{0, 15.05, 128, 0.1, true, true, 0, 5.2f}, {15.05, 40, 112, 15.1, true, true, 18.1, 5.2f}}, 15.1, 40},
+        // The same slower, the bar line's kick lost after the fill that ends the old tempo.
+        CasSuivi{"slowerAfterAFillWeakSnares",
+                 {{0, 15.05, 128, 0.1, true, true, 0, 5.2f}, {15.05, 40, 112, 15.1, true, true, 18.1, 5.2f, true}}, 15.1, 40},
         CasSuivi{"newSongOutOfPhase", {{0, 20, 110, 0.1}, {20, 40, 125, 20.22, false, false, 23}}, 22.5, 40},
         CasSuivi{"pauseThenNewSong", {{0, 15, 120, 0.1}, {19, 40, 100, 19.3, false, false, 19}}, 21.5, 40, {{15, 19}}}),
     [](const ::testing::TestParamInfo<CasSuivi>& i) { return std::string(i.param.nom); });
