@@ -260,13 +260,9 @@ for period in $PERIODS; do
   fi
   if [[ " $PARTS " == *" bass "* ]]; then
     echo "The kick's lamp at 80 with the gain, ${period} ms refresh: a bass line beside the drums, then the drums alone"
-    run "bass_gain$period" "Bandes=1
-GainAuto=1
-" basse 120 0 0 "$period" "" bass.lum
+    run "bass_gain$period" "Bandes=1\r\nGainAuto=1\r\n" basse 120 0 0 "$period" "" bass.lum
     report "bass_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_bass"
-    run "drums80_gain$period" "Bandes=1
-GainAuto=1
-" kicks 120 0 0 "$period" "" bass.lum
+    run "drums80_gain$period" "Bandes=1\r\nGainAuto=1\r\n" kicks 120 0 0 "$period" "" bass.lum
     report "drums80_gain$period" lamp 0.050 5 "$(cat "$T/lamps_bass")" "$T/ideal_gain"
   fi
 done
