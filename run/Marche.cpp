@@ -183,7 +183,11 @@ void Marche::tickRafraichissement() {
     // that a period as short as the capture loses no tick; one that would start inside another is
     // skipped, and so is one while the card is not streaming (opening again).
     switch (etatTick_) {
-        case EtatTick::Attente: etatTick_ = EtatTick::AttenteEtSuivant; return;
+        case EtatTick::Attente:
+            // The timer would only wake the thread again for a tick already due: it waits too.
+            etatTick_ = EtatTick::AttenteEtSuivant;
+            Timer1_->retenir();
+            return;
         case EtatTick::AttenteEtSuivant:
         case EtatTick::EnCours: return;
         case EtatTick::Libre: break;
@@ -213,12 +217,16 @@ void Marche::poursuivreTick() {
     signalerSorties();
     vue_->peindreNiveaux();
     etatTick_ = EtatTick::Libre;
-    if (suivant) tickRafraichissement();
+    if (suivant) {
+        Timer1_->relacher();
+        tickRafraichissement();
+    }
 }
 
 void Marche::abandonnerTick() {
     if (etatTick_ == EtatTick::Attente || etatTick_ == EtatTick::AttenteEtSuivant) capture_.oublierArrivee();
     etatTick_ = EtatTick::Libre;
+    Timer1_->relacher();
 }
 
 void Marche::tickChenillard() {

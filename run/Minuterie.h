@@ -16,7 +16,11 @@ public:
     void setEnabled(bool actif);
     bool isEnabled() const { return actif_; }
     /// True when ticks are actually due (enabled with an interval above 0).
-    bool isTicking() const { return timer_.isActive(); }
+    bool isTicking() const { return actif_ && intervalle_ > 0; }
+    /// No tick until relacher(): one is due already and waits. A new interval or state ends it.
+    void retenir();
+    /// Ticks again, the next one a whole interval from now.
+    void relacher();
 
 signals:
     void tick();
@@ -26,6 +30,7 @@ private:
     QTimer timer_;
     int intervalle_;
     bool actif_;
+    bool retenue_ = false;
 };
 
 }  // namespace korvalen
