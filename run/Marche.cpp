@@ -186,7 +186,7 @@ void Marche::tickRafraichissement() {
         case EtatTick::Attente:
             // The timer would only wake the thread again for a tick already due: it waits too.
             etatTick_ = EtatTick::AttenteEtSuivant;
-            Timer1_->retenir();
+            minuterieRafraichissement_->retenir();
             return;
         case EtatTick::AttenteEtSuivant:
         case EtatTick::EnCours: return;
@@ -218,7 +218,7 @@ void Marche::poursuivreTick() {
     vue_->peindreNiveaux();
     etatTick_ = EtatTick::Libre;
     if (suivant) {
-        Timer1_->relacher();
+        minuterieRafraichissement_->relacher();
         tickRafraichissement();
     }
 }
@@ -226,7 +226,7 @@ void Marche::poursuivreTick() {
 void Marche::abandonnerTick() {
     if (etatTick_ == EtatTick::Attente || etatTick_ == EtatTick::AttenteEtSuivant) capture_.oublierArrivee();
     etatTick_ = EtatTick::Libre;
-    Timer1_->relacher();
+    minuterieRafraichissement_->relacher();
 }
 
 void Marche::tickChenillard() {
