@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "mainwindow/FPrincipale.h"
+#include "run/Marche.h"
 #include "ui/WindowBuilder.h"
 
 namespace korvalen {
@@ -85,6 +87,11 @@ void FenetresConfiguration::montrerSortieDesLampes() {
 void FenetresConfiguration::dossierChoisi(const QString& dossier) {
     // With the options window closed meanwhile, it is created hidden and shows the folder when next opened.
     creerOptions().recevoirDossier(dossier);
+}
+
+void relierReglages(FenetresConfiguration& reglages, FPrincipale& fenetre, Marche& marche) {
+    QObject::connect(&fenetre, &FPrincipale::fenetreDemandee, &reglages, &FenetresConfiguration::ouvrir);
+    QObject::connect(&marche, &Marche::listesActualisees, &reglages, &FenetresConfiguration::repertoireChange);
 }
 
 }  // namespace korvalen

@@ -14,8 +14,10 @@
 
 namespace korvalen {
 
+class FPrincipale;
 class IMarche;
 class IMessages;
+class Marche;
 
 /// Opens the settings windows at the main window's request, one of each at a time, and hands the
 /// folder confirmed in the folder picker to the options window.
@@ -63,5 +65,9 @@ private:
     QPointer<SortieDesLampes> lampes_;
     std::function<void(const ReglagesPort&)> sortieAppliquee_;
 };
+
+/// Wires the settings windows' owner as the program does: the main window's buttons open them,
+/// and the run's list refresh reaches an open options window.
+void relierReglages(FenetresConfiguration& reglages, FPrincipale& fenetre, Marche& marche);
 
 }  // namespace korvalen

@@ -220,10 +220,7 @@ int main(int argc, char* argv[]) {
     // editor goes first at the end of the run.
     korvalen::EditeurModes editeurModes(variables, fenetre, messages, dialogues);
     korvalen::FenetresConfiguration reglages(variables, marche, messages, korvalen::lecteursDuSysteme);
-    QObject::connect(&fenetre, &korvalen::FPrincipale::fenetreDemandee, &reglages,
-                     &korvalen::FenetresConfiguration::ouvrir);
-    QObject::connect(&marche, &korvalen::Marche::listesActualisees, &reglages,
-                     &korvalen::FenetresConfiguration::repertoireChange);
+    korvalen::relierReglages(reglages, fenetre, marche);
     if (!fenetre.Form_Load()) return 0;
     fenetre.show();
 

@@ -29,7 +29,7 @@ class ICommandesDistantes;
 class IMessages;
 
 /// Receives remote actions on the MIDI and OSC threads, queues them (bounded) and plays them on the
-/// window's thread as clicks; sends the live buttons' states to the pad and the lamps to the surfaces.
+/// run's thread as presses; sends the live buttons' states to the pad and the lamps to the surfaces.
 class Telecommande : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ public:
     static constexpr std::size_t LOT = 8;
     /// How often a watcher thread looks into the MIDI callback's queue, which may not wake anyone
     /// (that would take a lock or a system call on the MIDI library's real-time thread), and wakes
-    /// the window's thread when a message waits: every millisecond while the pad is played (a
+    /// the run's thread when a message waits: every millisecond while the pad is played (a
     /// message within PAD_ACTIF), less often when it rests.
     static constexpr int SONDAGE_MIDI_MS = 1;
     static constexpr int SONDAGE_MIDI_REPOS_MS = 5;
@@ -75,7 +75,7 @@ public:
     /// loopback, from another address) is counted and left unread; the others are played.
     void recevoirPaquetOsc(std::span<const std::uint8_t> paquet, const ClientOsc& de);
 
-    /// Messages ignored (unreadable, unknown, or refused by the window), packets from strangers, and
+    /// Messages ignored (unreadable, unknown, or refused by the run), packets from strangers, and
     /// actions dropped by a full queue.
     std::uint64_t ignores() const { return ignores_.load(); }
     std::uint64_t perdues() const { return perdues_.load(); }
@@ -113,7 +113,7 @@ private:
     bool enCours_ = false;
     bool relancer_ = false;
 
-    // MIDI. The queue is fed by the driver's thread and read here on the window's thread only.
+    // MIDI. The queue is fed by the driver's thread and read here on the run's thread only.
     IMidi* pilote_ = nullptr;
     bool midiOuvert_ = false;
     bool ouvertPourApprendre_ = false;
@@ -123,7 +123,7 @@ private:
     FileMidi<CAPACITE> fileMidi_;
     std::thread veilleur_;                  // looks into the queue while the ports are open
     std::atomic<bool> arretVeilleur_{false};
-    std::atomic<bool> lecturePrevue_{false};  // a wake-up of the window's thread is on its way
+    std::atomic<bool> lecturePrevue_{false};  // a wake-up of the run's thread is on its way
 
     // OSC. What the server's thread reads (filter, feedback hosts) changes only while it is stopped.
     IServeurOsc* serveur_ = nullptr;

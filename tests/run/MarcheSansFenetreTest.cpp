@@ -79,7 +79,8 @@ void MarcheSansFenetreTest::modesByPositionAndByName() {
     QCOMPARE(b.v.fichierLUM, std::string("fete.lum"));
 }
 
-// A pad's press turns a live button over and, while running, reaches the lamps at once.
+// A pad's press turns a live button over and, while running, reaches the lamps at once; a click
+// on screen waits for the refresh tick.
 void MarcheSansFenetreTest::aRemotePressReachesTheLiveButtonsAndTheLamps() {
     Banc b;
     QVERIFY(b.m.demarrage());
@@ -96,6 +97,18 @@ void MarcheSansFenetreTest::aRemotePressReachesTheLiveButtonsAndTheLamps() {
     QCOMPARE(change.count(), 2);
     QCOMPARE(change.at(0), (QList<QVariant>{2, true}));
     QCOMPARE(change.at(1), (QList<QVariant>{2, false}));
+    // A click on screen comes by the same door: the state and its change at once, the lamps at
+    // the next refresh tick, which samples it.
+    b.port.writes.clear();
+    QVERIFY(b.m.appuyerBoutonDirect(1, 1, Marche::Appui::Souris));
+    QVERIFY(b.m.boutonDirectBas(1));
+    QCOMPARE(change.count(), 3);
+    QVERIFY(b.port.writes.empty());
+    QCOMPARE(b.v.slowActif, FAUX);
+    b.entree.queue(128);
+    b.m.tickRafraichissement();
+    QCOMPARE(b.v.slowActif, VRAI);
+    QVERIFY(!b.port.writes.empty());
     QVERIFY(b.m.commanderMarche(false));
     QVERIFY(!b.m.enMarche());
     QVERIFY(b.messages.textes.isEmpty());

@@ -43,10 +43,7 @@ struct Programme {
                                           Emplacements::ensemble(dossier.toStdString()));
         fenetre = std::make_unique<FPrincipale>(*marche, messages);
         reglages = std::make_unique<FenetresConfiguration>(v, *marche, messages, [lecteurs] { return lecteurs; });
-        QObject::connect(fenetre.get(), &FPrincipale::fenetreDemandee, reglages.get(),
-                         &FenetresConfiguration::ouvrir);
-        QObject::connect(marche.get(), &Marche::listesActualisees, reglages.get(),
-                         &FenetresConfiguration::repertoireChange);
+        relierReglages(*reglages, *fenetre, *marche);
         charge = fenetre->Form_Load();
         fenetre->show();
     }
