@@ -73,6 +73,29 @@ std::string texteIPv4(std::uint32_t a) {
            "." + std::to_string(a & 0xFF);
 }
 
+namespace {
+
+// Why feedback cannot go to this host, or null: the kernel refuses to send to these, or sends to
+// many hosts at once, never a tablet.
+const char* refusHote(std::uint32_t hote, const std::vector<std::uint32_t>& diffusions) {
+    if (hote >> 24 == 0) {
+        return TRADUISIBLE("Korvalen", "« %1 » ne désigne aucun ordinateur : écrivez l'adresse de la "
+                                       "tablette, par exemple 192.168.1.20:9000.");
+    }
+    if (hote >> 28 == 0xE) {
+        return TRADUISIBLE("Korvalen", "« %1 » est une adresse de multidiffusion : l'état des lampes ne "
+                                       "va qu'à l'adresse d'un ordinateur, par exemple 192.168.1.20:9000.");
+    }
+    if (hote >> 28 == 0xF || std::find(diffusions.begin(), diffusions.end(), hote) != diffusions.end()) {
+        return TRADUISIBLE("Korvalen", "« %1 » est une adresse de diffusion (broadcast) : l'état des lampes "
+                                       "ne va qu'à l'adresse d'un ordinateur, par exemple "
+                                       "192.168.1.20:9000.");
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur, const std::vector<std::uint32_t>& diffusions) {
     std::vector<AdresseUdp> liste;
     if (coupee(texte, erreur)) return liste;
@@ -82,30 +105,12 @@ std::vector<AdresseUdp> lireRetour(std::string_view texte, ErreurListe* erreur, 
             deuxPoints == std::string_view::npos ? std::nullopt : lireIPv4(e.substr(0, deuxPoints));
         const std::optional<unsigned> port =
             deuxPoints == std::string_view::npos ? std::nullopt : nombre(e.substr(deuxPoints + 1), 65535, 5);
-        if (!hote || !port || *port == 0) {
-            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » n'est pas une adresse de retour : écrivez l'adresse IPv4 "
-                                                       "et le port, par exemple 192.168.1.20:9000."),
-                               {Texte::tel(std::string(e))}));
-            continue;
-        }
-        // The kernel refuses to send to these, or sends to many hosts at once: never a tablet.
-        if (*hote >> 24 == 0) {
-            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » ne désigne aucun ordinateur : écrivez l'adresse de la "
-                                                       "tablette, par exemple 192.168.1.20:9000."),
-                               {Texte::tel(std::string(e))}));
-            continue;
-        }
-        if (*hote >> 28 == 0xE) {
-            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » est une adresse de multidiffusion : l'état des lampes ne "
-                                                       "va qu'à l'adresse d'un ordinateur, par exemple 192.168.1.20:9000."),
-                               {Texte::tel(std::string(e))}));
-            continue;
-        }
-        if (*hote >> 28 == 0xF || std::find(diffusions.begin(), diffusions.end(), *hote) != diffusions.end()) {
-            dire(erreur, Texte(TRADUISIBLE("Korvalen", "« %1 » est une adresse de diffusion (broadcast) : l'état des lampes "
-                                                       "ne va qu'à l'adresse d'un ordinateur, par exemple "
-                                                       "192.168.1.20:9000."),
-                               {Texte::tel(std::string(e))}));
+        const char* refus = hote && port && *port != 0
+                                ? refusHote(*hote, diffusions)
+                                : TRADUISIBLE("Korvalen", "« %1 » n'est pas une adresse de retour : écrivez l'adresse "
+                                                          "IPv4 et le port, par exemple 192.168.1.20:9000.");
+        if (refus != nullptr) {
+            dire(erreur, Texte(refus, {Texte::tel(std::string(e))}));
             continue;
         }
         // A repeated address would get every change as many times over.
